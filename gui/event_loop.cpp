@@ -1,0 +1,62 @@
+#include "gui/event_loop.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace gui {
+
+EventLoop::WatchId EventLoop::watch(int fd, std::function<void()> on_readable) {
+  WatchId id = next_watch_++;
+  watches_.emplace(id, std::make_pair(fd, std::move(on_readable)));
+  return id;
+}
+
+void EventLoop::unwatch(WatchId id) { watches_.erase(id); }
+
+bool EventLoop::serve_descriptors(Millis wait) {
+  std::vector<pollfd> fds;
+  std::vector<WatchId> ids;
+  for (auto& [id, w] : watches_) {
+    fds.push_back(pollfd{w.first, POLLIN, 0});
+    ids.push_back(id);
+  }
+  int timeout = static_cast<int>(std::clamp<Millis>(wait, 0, 60'000));
+  if (fds.empty()) {
+    if (timeout > 0) clock_.sleep(timeout);
+    return false;
+  }
+  if (poll(fds.data(), fds.size(), timeout) <= 0) return false;
+  bool served = false;
+  for (size_t i = 0; i < fds.size() && !quitting_; ++i) {
+    if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    auto it = watches_.find(ids[i]);  // an earlier handler may have removed it
+    if (it == watches_.end()) continue;
+    auto handler = it->second.second;
+    handler();
+    served = true;
+  }
+  return served;
+}
+
+bool EventLoop::turn(Millis max_wait) {
+  if (quitting_) return false;
+  bool busy = clock_.run_due() > 0;
+  if (quitting_) return false;
+  Millis wait = 0;
+  if (clock_.waits_for_real() && !busy) {
+    wait = max_wait;
+    if (auto due = clock_.next_due()) wait = std::min(wait, std::max<Millis>(*due - clock_.now(), 0));
+  }
+  busy = serve_descriptors(wait) || busy;
+  return !quitting_ && (busy || clock_.waits_for_real());
+}
+
+void EventLoop::run_until(const std::function<bool()>& done) {
+  while (!quitting_ && !done()) {
+    if (!turn(60'000)) return;
+  }
+}
+
+}  // namespace gui

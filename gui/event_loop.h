@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <map>
+
+#include "gui/clock.h"
+
+namespace gui {
+
+// One thread's loop: the calls scheduled on its clock and the file descriptors it watches.
+// run_until() may nest (a modal window runs a loop inside a handler); quit() unwinds every level.
+class EventLoop {
+ public:
+  using WatchId = uint64_t;
+
+  explicit EventLoop(Clock& clock) : clock_(clock) {}
+  Clock& clock() { return clock_; }
+
+  // on_readable runs on the loop whenever fd can be read (or has hung up) until unwatch().
+  WatchId watch(int fd, std::function<void()> on_readable);
+  void unwatch(WatchId id);
+
+  // One turn: runs the due calls, then waits at most max_wait ms (never on a clock that does not
+  // wait for real) for a watched descriptor and serves the ready ones. False once quit() was asked.
+  bool turn(Millis max_wait);
+  // Turns until done() answers true or quit() is asked. On a test clock it returns as soon as
+  // nothing is due and no descriptor is ready, so a test never hangs on it.
+  void run_until(const std::function<bool()>& done);
+  void run() { run_until([] { return false; }); }
+
+  void quit() { quitting_ = true; }
+  bool quitting() const { return quitting_; }
+
+ private:
+  bool serve_descriptors(Millis wait);
+
+  Clock& clock_;
+  std::map<WatchId, std::pair<int, std::function<void()>>> watches_;
+  WatchId next_watch_ = 1;
+  bool quitting_ = false;
+};
+
+}  // namespace gui
