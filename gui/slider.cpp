@@ -1,0 +1,40 @@
+#include "gui/slider.h"
+
+#include <algorithm>
+
+namespace gui {
+
+void Slider::Store(int v) {
+  v = std::clamp(v, minimum_, std::max(minimum_, maximum_));
+  if (v == value_) return;
+  value_ = v;
+  Changed();
+  Raise("ValueChanged");
+}
+
+void Slider::SetValue(int v) {
+  Store(v);
+}
+
+void Slider::SetMinimum(int v) {
+  minimum_ = v;
+  Changed();
+  Store(value_);
+}
+
+void Slider::SetMaximum(int v) {
+  maximum_ = v;
+  Changed();
+  Store(value_);
+}
+
+void Slider::UserDrag(const std::vector<int>& steps) {
+  if (steps.empty()) return;
+  if (LiveScroll()) {
+    for (int v : steps) Store(v);
+  } else {
+    Store(steps.back());
+  }
+}
+
+}  // namespace gui
