@@ -88,7 +88,8 @@ class App : public gui::Application {
   void EnableMenuItems() override {
     log.push_back("EnableMenuItems");
     // What the pass has done before: every command back at its AutoEnable.
-    log.push_back(std::string("open enabled ") + (Menus()->Find("FileOpen")->Enabled() ? "1" : "0"));
+    log.push_back(std::string("open enabled ") +
+                  (Menus()->Find("FileOpen")->Enabled() ? "1" : "0"));
   }
 };
 
