@@ -105,6 +105,15 @@ class Window {
     Add(std::move(c), std::move(name));
     return ref;
   }
+  // An element of a control array of a class that takes no index itself.
+  template <class C, class... A>
+  C& NewElement(std::string name, int index, A&&... args) {
+    auto c = std::make_unique<C>(std::forward<A>(args)...);
+    c->SetIndex(index);
+    C& ref = *c;
+    Add(std::move(c), std::move(name));
+    return ref;
+  }
   Control* Find(std::string_view name, int index = -1) const;
   template <class C>
   C* FindAs(std::string_view name, int index = -1) const {
