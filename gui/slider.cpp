@@ -4,8 +4,8 @@
 
 namespace gui {
 
-void Slider::Store(int v) {
-  v = std::clamp(v, minimum_, std::max(minimum_, maximum_));
+void Slider::Store(int64_t wanted) {
+  int v = static_cast<int>(std::clamp<int64_t>(wanted, minimum_, std::max(minimum_, maximum_)));
   if (v == value_) return;
   value_ = v;
   Changed();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,13 @@ class Slider : public RectControl {
 
   // The user drags the thumb through `steps` (in order) and lets go.
   void UserDrag(const std::vector<int>& steps);
+  // The user moves it by lines (arrow keys, the arrows) or pages (a click in the track); negative
+  // counts move toward Minimum.
+  void UserLineSteps(int count) { Store(value_ + int64_t{count} * LineStep()); }
+  void UserPageSteps(int count) { Store(value_ + int64_t{count} * PageStep()); }
 
  private:
-  void Store(int v);
+  void Store(int64_t v);
   int minimum_ = 0;
   int maximum_ = 100;
   int value_ = 0;

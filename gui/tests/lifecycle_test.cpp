@@ -115,6 +115,15 @@ TEST_F(LifecycleTest, AClosedWindowIsDestroyedOnlyWhenItsHandlerHasReturned) {
   EXPECT_EQ(journal, (Log{"OK", "dialog.Close", "after OK 1", "dialog destroyed"}));
 }
 
+TEST_F(LifecycleTest, AClosedWindowsTimersStopAtOnce) {
+  ui.Start();
+  auto& d = gui::Instance<Dialog>();
+  gui::Application::Dispatch handler;  // the window outlives Close until this ends
+  d.Close();
+  ui.Advance(1000);
+  EXPECT_EQ(journal, Log{"dialog.Close"});
+}
+
 TEST_F(LifecycleTest, TheAccessorForgetsAClosedWindowAndMakesAFreshHiddenOne) {
   ui.Start();
   auto* first = &gui::Instance<Dialog>();
