@@ -6,18 +6,13 @@
 namespace keyboard {
 namespace {
 
-template <class T>
-struct Slot {
-  std::shared_ptr<T> kept;
-};
-
-Slot<gui::Sound>& ClickSlot() {
-  static Slot<gui::Sound> s;
-  return s;
+std::shared_ptr<gui::Sound>& ClickSlot() {
+  static std::shared_ptr<gui::Sound> kept;
+  return kept;
 }
 
-Slot<gui::Picture>& PictureSlot(int id) {
-  static Slot<gui::Picture> up, down, left, right, mini, product, none;
+std::shared_ptr<gui::Picture>& PictureSlot(int id) {
+  static std::shared_ptr<gui::Picture> up, down, left, right, mini, product, none;
   switch (id) {
     case kPictureUp:
       return up;
@@ -44,16 +39,16 @@ bool ResourcesReachable() {
 
 std::shared_ptr<gui::Picture> Picture(int id) {
   auto& slot = PictureSlot(id);
-  if (!slot.kept && ResourcesReachable()) slot.kept = gui::LoadPictureResource(id);
-  return slot.kept;
+  if (!slot && ResourcesReachable()) slot = gui::LoadPictureResource(id);
+  return slot;
 }
 
 }  // namespace
 
 std::shared_ptr<gui::Sound> Click1() {
   auto& slot = ClickSlot();
-  if (!slot.kept && ResourcesReachable()) slot.kept = gui::LoadSoundResource(kClickSound);
-  return slot.kept;
+  if (!slot && ResourcesReachable()) slot = gui::LoadSoundResource(kClickSound);
+  return slot;
 }
 
 std::shared_ptr<gui::Picture> IconaSU() {
@@ -90,10 +85,10 @@ std::shared_ptr<gui::Picture> PictureById(int id) {
 }
 
 void ForgetResources() {
-  ClickSlot().kept.reset();
+  ClickSlot().reset();
   for (int id :
        {kPictureUp, kPictureDown, kPictureLeft, kPictureRight, kPictureMini, kPictureProduct}) {
-    PictureSlot(id).kept.reset();
+    PictureSlot(id).reset();
   }
 }
 

@@ -206,6 +206,11 @@ TEST_F(ConstructionTest, FreshWindowHasItsDesignSizeAndStartingState) {
   EXPECT_FALSE(w().TestoCambiato);
   EXPECT_FALSE(w().FinestraMINI);
   EXPECT_FALSE(w().Documento.has_value());
+  // Building it posted, played and spoke nothing.
+  EXPECT_TRUE(fakes.key_poster.events().empty());
+  EXPECT_TRUE(fakes.speech.events().empty());
+  EXPECT_TRUE(ui.SoundsPlayed().empty());
+  EXPECT_TRUE(ui.TransparencyCalls().empty());
   // No key code is given before the window opens.
   for (gui::Control* c : w().Elements("Tasto")) {
     EXPECT_EQ(static_cast<keyboard::Tasto*>(c)->keycode, "") << c->Index();
