@@ -16,6 +16,13 @@ void Slider::SetValue(int v) {
   Store(v);
 }
 
+void Slider::SetValues(int minimum, int value, int maximum) {
+  minimum_ = minimum;
+  maximum_ = maximum;
+  Changed();
+  Store(value);
+}
+
 void Slider::SetMinimum(int v) {
   minimum_ = v;
   Changed();

@@ -8,7 +8,8 @@
 namespace gui {
 
 // A slider over whole numbers from Minimum to Maximum. Value is always kept inside the range
-// (setting it, or moving a bound past it, clamps it). ValueChanged runs whenever Value changes,
+// (setting it, or moving a bound past it, clamps it: give the bounds before Value, or use
+// SetValues). ValueChanged runs whenever Value changes,
 // from code too. A user's drag changes Value at every step when LiveScroll is on, and only at
 // the release when it is off.
 class Slider : public RectControl {
@@ -24,6 +25,9 @@ class Slider : public RectControl {
   void SetMinimum(int v);
   void SetMaximum(int v);
   void SetValue(int v);
+  // The three at once, clamped once at the end: design values in any order would otherwise clamp
+  // Value against a bound not yet set.
+  void SetValues(int minimum, int value, int maximum);
 
   // The user drags the thumb through `steps` (in order) and lets go.
   void UserDrag(const std::vector<int>& steps);

@@ -150,6 +150,8 @@ TEST_F(ControlsTest, ASliderKeepsItsValueInRangeAndReportsEveryChange) {
   s.UserPageSteps(2'000'000'000);  // far past the end: still the maximum
   EXPECT_EQ(s.Value(), 100);
   EXPECT_EQ(w.log.size(), 6u);
+  s.SetValues(1000, 2000, 3000);  // a design whose value lies above the old maximum
+  EXPECT_EQ(s.Value(), 2000);
 }
 
 TEST_F(ControlsTest, ControlsOnATabPageShowAndTakeClicksOnlyWithTheirPage) {
