@@ -174,6 +174,7 @@ void Finestra1Design::Layout() {
   SetFrame(7);  // global floating: above every application, clicks leave the front one active
   SetPlacement(4);
   SetTitle("QB Keyboard");
+  SetVisible(false);
   SetResizeable(true);
   SetLiveResize(false);
   SetCloseButton(true);

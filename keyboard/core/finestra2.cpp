@@ -13,6 +13,7 @@ void Finestra2::Layout() {
   SetMaxHeight(32000);
   SetFrame(7);
   SetTitle("");
+  SetVisible(false);
   SetResizeable(true);
   SetLiveResize(false);
   SetCloseButton(false);

@@ -7,6 +7,7 @@ namespace keyboard {
 
 void Preferenze::Layout() {
   SetTitle("Preferences");
+  SetVisible(false);
   SetWidth(533);
   SetHeight(504);
   SetMinWidth(64);

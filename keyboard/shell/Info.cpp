@@ -38,6 +38,7 @@ gui::StaticText& Text(gui::Window& w, const char* name, int left, int top, int w
 
 void Info::Layout() {
   SetTitle("About");
+  SetVisible(false);
   SetWidth(333);
   SetHeight(518);
   SetMinWidth(64);
