@@ -415,6 +415,48 @@ TEST_F(LabelManagerTest, RemoveLabelDeletesTheFileForGoodAndOnlyItsRow) {
   ExpectNoSheet();
 }
 
+TEST_F(LabelManagerTest, AFailedWriteOrDeletionWarnsAndKeepsWhatTheUserHas) {
+  Label("G", "a", "A");
+  Label("Full", "f", "F");
+  w().GruppoSel = "Full";
+  auto& m = Manager();
+  SelectGroup("G");
+
+  // A title the file system refuses (too long once the temporary name is added): the sheet stays
+  // open with the typed text.
+  const std::string too_long(250, 'x');
+  std::string warning;
+  InSheet<LabelSheet>([&](LabelSheet& s) {
+    s.EditField1->SetText(too_long);
+    s.EditField2->SetText("typed with care");
+    ui.Click(*s.PushButton1);
+  });
+  ExpectWarning(&warning);
+  InSheet<LabelSheet>([&](LabelSheet& s) {
+    EXPECT_EQ(s.EditField2->Text(), "typed with care");
+    ui.Click(*s.PushButton2);
+  });
+  ui.Click(*m.BevelButton4);
+  EXPECT_EQ(warning, "The label could not be saved!");
+  EXPECT_EQ(Names(root() / "G"), (std::vector<std::string>{"a"}));
+
+  // A Trash that cannot be made: the group stays, listed, and stays the current group.
+  fs::remove_all(data.path());
+  std::ofstream(data.path()) << "a file where the data folder should be";
+  SelectGroup("Full");
+  InSheet<GroupDeleteSheet>([&](GroupDeleteSheet& s) { ui.Click(*s.PushButton1); });
+  ExpectWarning(&warning);
+  ui.Click(*m.BevelButton2);
+  EXPECT_EQ(warning, "The group could not be deleted!");
+  EXPECT_EQ(Read(root() / "Full" / "f"), "F");
+  EXPECT_EQ(Rows(*m.ListBox2), (std::vector<std::string>{"Full", "G"}));
+  EXPECT_EQ(m.ListBox2->Text(), "Full");
+  EXPECT_EQ(w().GruppoSel, "Full");
+  fs::remove(data.path());
+  fs::create_directories(data.path());
+  ExpectNoSheet();
+}
+
 TEST_F(LabelManagerTest, SheetsActOnTheManagersGroupWhateverTheLabelKeyDidMeanwhile) {
   Label("Shown", "s", "S");
   Label("Current", "c", "C");
