@@ -48,6 +48,21 @@ class LabelsTest : public KeyboardTest {
     w().Hide();
   }
 
+  // Shows the keyboard window with its label key reachable by the pointer.
+  void ShowLabelKey() {
+    w().Show();
+    gui::RectControl& key = *w().TastoLabel;
+    key.SetVisible(true);
+    // Whatever the layout placed over the key is out of the way of its clicks.
+    for (int i = 0; i < w().ControlCount(); ++i) {
+      auto* c = dynamic_cast<gui::RectControl*>(&w().ControlAt(i));
+      if (!c || c == &key) continue;
+      bool overlaps = c->Left() < key.Left() + key.Width() && key.Left() < c->Left() + c->Width() &&
+                      c->Top() < key.Top() + key.Height() && key.Top() < c->Top() + c->Height();
+      if (overlaps) c->SetVisible(false);
+    }
+  }
+
   fs::path root() const { return prefs.path() / "Gruppi"; }
   fs::path trash() const { return data.path() / "Trash" / "files"; }
 

@@ -11,8 +11,7 @@ class LabelKeyTest : public LabelsTest {
  protected:
   void SetUp() override {
     StartLabels();
-    w().Show();
-    w().TastoLabel->SetVisible(true);
+    ShowLabelKey();
   }
   // Presses the label key; the pop-up is dismissed unless a row is given.
   void Press(std::optional<int> row = std::nullopt) {

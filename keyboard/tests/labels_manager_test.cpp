@@ -464,8 +464,7 @@ TEST_F(LabelManagerTest, SheetsActOnTheManagersGroupWhateverTheLabelKeyDidMeanwh
   SelectGroup("Shown");
   // The label key builds its menu for the current group in between.
   w().GruppoSel = "Current";
-  w().Show();
-  w().TastoLabel->SetVisible(true);
+  ShowLabelKey();
   ui.Click(*w().TastoLabel);
   ASSERT_EQ(fs::path(application().CartellaEtichette->AbsolutePath()), root() / "Current");
   w().Hide();
