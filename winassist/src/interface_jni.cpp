@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "winassist/src/char_palette.h"
 #include "winassist/src/desktop.h"

@@ -12,6 +12,11 @@ import java.util.Arrays;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.concurrent.TimeUnit;
+import java.util.function.Predicate;
+import java.nio.file.StandardWatchEventKinds;
+import java.nio.file.WatchKey;
+import java.nio.file.WatchService;
 
 /**
  * Drives libwinassist in a real JVM. Under the recording window manager (WINASSIST_WM_LOG names
@@ -233,8 +238,7 @@ public final class InterfaceCheck {
     Path record = Path.of(System.getenv("WINASSIST_CHARMAP_RECORD"));
     Files.deleteIfExists(record);
     canvas.callCharPaletteServer(null);
-    long deadline = System.currentTimeMillis() + WAIT_LIMIT_MS;
-    while (!Files.exists(record) && System.currentTimeMillis() < deadline) Thread.sleep(20);
+    awaitChange(record.getParent(), () -> Files.exists(record));
     check(Files.exists(record), "the character map program was started");
     Map<String, String> fields = new HashMap<>();
     for (String line : Files.readAllLines(record)) {
@@ -244,22 +248,19 @@ public final class InterfaceCheck {
     checkEquals("gucharmap", fields.get("argv0"), "started by its own name, no arguments");
     checkEquals("0,1,2", fields.get("fds"), "it inherits the standard streams only");
 
-    // Once it has ended it must not remain as a zombie of ours.
+    // The call returned only once the program had been handed over: from then on it is not
+    // our child, so it can never become our zombie, and no helper process is left unreaped.
     long pid = Long.parseLong(fields.get("pid"));
     long self = ProcessHandle.current().pid();
-    deadline = System.currentTimeMillis() + WAIT_LIMIT_MS;
-    String[] stat;
-    while ((stat = procStat(pid)) != null
-        && !stat[0].equals("Z")
-        && System.currentTimeMillis() < deadline) {
-      Thread.sleep(20);
-    }
+    String[] stat = procStat(pid);
     check(stat == null || Long.parseLong(stat[1]) != self, "the program is not our child");
     List<String> zombies = new ArrayList<>();
     try (var procs = Files.newDirectoryStream(Path.of("/proc"), "[0-9]*")) {
       for (Path p : procs) {
         String[] s = procStat(Long.parseLong(p.getFileName().toString()));
-        if (s != null && s[0].equals("Z") && Long.parseLong(s[1]) == self) zombies.add(p.toString());
+        if (s != null && s[0].equals("Z") && Long.parseLong(s[1]) == self) {
+          zombies.add(p.toString());
+        }
       }
     }
     check(zombies.isEmpty(), "no zombie child left: " + zombies);
@@ -312,21 +313,40 @@ public final class InterfaceCheck {
   }
 
   /**
-   * Waits for the next log line, after those already taken, that starts with `prefix`, skipping
-   * lines of other kinds; the first such line must satisfy `match`.
+   * Waits for the next log line, after those already taken, that starts with `prefix` and
+   * satisfies `match`, skipping the others.
    */
-  String awaitLine(String prefix, java.util.function.Predicate<String> match) throws Exception {
-    long deadline = System.currentTimeMillis() + WAIT_LIMIT_MS;
-    while (true) {
-      List<String> lines = readLog();
-      for (; cursor < lines.size(); ) {
-        String line = lines.get(cursor++);
-        if (line.startsWith(prefix) && match.test(line)) return line;
+  String awaitLine(String prefix, Predicate<String> match) throws Exception {
+    String[] found = {null};
+    awaitChange(
+        log.getParent(),
+        () -> {
+          List<String> lines = readLog();
+          while (found[0] == null && cursor < lines.size()) {
+            String line = lines.get(cursor++);
+            if (line.startsWith(prefix) && match.test(line)) found[0] = line;
+          }
+          return found[0] != null;
+        });
+    return found[0];
+  }
+
+  interface Condition {
+    boolean holds() throws IOException;
+  }
+
+  /** Waits on the folder's change notifications until the condition holds. */
+  static void awaitChange(Path folder, Condition condition) throws Exception {
+    try (WatchService watcher = folder.getFileSystem().newWatchService()) {
+      folder.register(
+          watcher, StandardWatchEventKinds.ENTRY_CREATE, StandardWatchEventKinds.ENTRY_MODIFY);
+      long deadline = System.nanoTime() + TimeUnit.MILLISECONDS.toNanos(WAIT_LIMIT_MS);
+      while (!condition.holds()) {
+        WatchKey key = watcher.poll(deadline - System.nanoTime(), TimeUnit.NANOSECONDS);
+        check(key != null, "nothing changed in " + folder + " in time");
+        key.pollEvents();
+        key.reset();
       }
-      if (System.currentTimeMillis() > deadline) {
-        check(false, "no log line starting with '" + prefix + "' arrived");
-      }
-      Thread.sleep(20);
     }
   }
 }
