@@ -291,7 +291,8 @@ public final class InterfaceCheck {
   }
 
   String supportingWindow() throws Exception {
-    return String.format("0x%08x", Long.parseLong(xProps("get", "root", "_NET_SUPPORTING_WM_CHECK")));
+    String id = xProps("get", "root", "_NET_SUPPORTING_WM_CHECK");
+    return String.format("0x%08x", Long.parseLong(id));
   }
 
   static long[] numbers(String values) {
