@@ -173,7 +173,11 @@ std::optional<TextOutputStream> FolderItem::CreateTextFile() const {
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes,
                          const std::vector<std::pair<std::string, std::string>>& xattrs) {
-  std::string tmp = path + ".XXXXXX";
+  // The temporary file sits beside the target (so the rename stays on one file system), with a
+  // dot-name so a listing meanwhile counts it invisible, and short enough for any target name.
+  FolderItem target(path);
+  std::string tmp =
+      target.Parent().Child("." + target.Name().substr(0, 200) + ".XXXXXX").AbsolutePath();
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
   auto fail = [&] {

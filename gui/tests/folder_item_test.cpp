@@ -176,6 +176,23 @@ TEST(StyledText, SavedTextReadsPlainAndLoadsBackWithItsStyles) {
   ASSERT_TRUE(file.OpenStyledEditField(b));
   EXPECT_EQ(b.Text(), "");
   EXPECT_FALSE(gui::FolderItem((tmp / "missing").string()).OpenStyledEditField(b));
+  // Hundreds of runs fit; beyond what the file system keeps, the text is saved all the same and
+  // the caller is told the styles were not.
+  std::string many(2000, 'x');
+  for (int runs : {300, 2000}) {
+    a.SetText(many);
+    for (int i = 0; i < runs; i += 2) {
+      a.SetSelStart(i);
+      a.SetSelLength(1);
+      a.SetSelBold(true);
+    }
+    bool kept = file.SaveStyledEditField(a);
+    EXPECT_EQ(kept, runs == 300) << runs;
+    EXPECT_EQ(tmp.read("label"), many);
+    ASSERT_TRUE(file.OpenStyledEditField(b));
+    EXPECT_EQ(b.StyledText().size(), kept ? a.StyledText().size() : 1u);
+  }
+  EXPECT_NE(file.LastError().find("without its styles"), std::string::npos);
   EXPECT_FALSE(gui::FolderItem(tmp.path().string()).SaveStyledEditField(a));
 }
 
