@@ -9,8 +9,8 @@ class EditField;
 class TextInputStream;
 class TextOutputStream;
 
-// A file or folder by path, which need not exist. Listing (Count/Item) is sorted by name so every
-// file system gives the same order; Item counts from 1 and includes invisible (dot-named) items.
+// A file or folder by path, which need not exist. Listing (Count/Item) is sorted by name, ignoring
+// letter case, so every file system gives the same order; Item counts from 1 and includes invisible (dot-named) items.
 // Operations that can fail answer False (or nothing) and leave the reason in LastError().
 class FolderItem {
  public:

@@ -53,19 +53,19 @@ TEST(FolderItem, AFolderListsItsItemsSortedByNameCountingFromOne) {
   EXPECT_TRUE(groups.Directory());
   EXPECT_FALSE(groups.CreateAsFolder());  // already there: a failure with a reason
   EXPECT_FALSE(groups.LastError().empty());
-  for (const char* name : {"zeta", ".hidden", "Alpha", "beta"})
+  for (const char* name : {"zeta", ".hidden", "Alpha", "beta", "Zulu", "apple"})
     tmp.write(std::string("Gruppi/") + name, "x");
-  ASSERT_EQ(groups.Count(), 4);
+  ASSERT_EQ(groups.Count(), 6);
   std::vector<std::string> names;
   std::vector<bool> visible;
   for (int i = 1; i <= groups.Count(); ++i) {
     names.push_back(groups.Item(i)->Name());
     visible.push_back(groups.Item(i)->Visible());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "Alpha", "beta", "zeta"}));
-  EXPECT_EQ(visible, (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "Alpha", "apple", "beta", "zeta", "Zulu"}));
+  EXPECT_EQ(visible, (std::vector<bool>{false, true, true, true, true, true}));
   EXPECT_FALSE(groups.Item(0));
-  EXPECT_FALSE(groups.Item(5));
+  EXPECT_FALSE(groups.Item(7));
 }
 
 TEST(FolderItem, RenameMoveAndDeleteReportTheirFailures) {
