@@ -186,8 +186,10 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes,
   // The temporary file sits beside the target (so the rename stays on one file system), with a
   // dot-name so a listing meanwhile counts it invisible, and short enough for any target name.
   FolderItem target(path);
-  std::string tmp =
-      target.Parent().Child("." + target.Name().substr(0, 200) + ".XXXXXX").AbsolutePath();
+  std::string name = ".";
+  name.append(target.Name(), 0, 200);
+  name.append(".XXXXXX");
+  std::string tmp = target.Parent().Child(name).AbsolutePath();
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
   auto fail = [&] {
