@@ -66,9 +66,14 @@ std::string EncodeRuns(const std::vector<StyleRun>& runs) {
     }
     lines << '\n';
   }
-  std::string head;
-  for (size_t i = 0; i < fonts.size(); ++i) head += (i ? "\t" : "") + Escape(fonts[i]);
-  return head + "\n" + lines.str();
+  std::string out;
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    if (i) out += '\t';
+    out += Escape(fonts[i]);
+  }
+  out += '\n';
+  out += lines.str();
+  return out;
 }
 
 std::vector<std::string> SplitTabs(const std::string& line) {
