@@ -1,0 +1,199 @@
+// Folder items over real files in a temporary folder: listing, text files and styled text.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gui/gui.h"
+#include "gui/testing/headless_driver.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+// Restores an environment variable when the test ends.
+class EnvVar {
+ public:
+  explicit EnvVar(const char* name) : name_(name) {
+    if (const char* v = getenv(name)) saved_ = v, had_ = true;
+  }
+  ~EnvVar() { had_ ? setenv(name_, saved_.c_str(), 1) : unsetenv(name_); }
+  void Set(const char* v) { v ? setenv(name_, v, 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::string saved_;
+  bool had_ = false;
+};
+
+TEST(FolderItem, ThePreferencesFolderIsXdgConfigHomeOrDotConfig) {
+  EnvVar xdg("XDG_CONFIG_HOME"), home("HOME");
+  home.Set("/home/pat");
+  xdg.Set("/srv/config");
+  EXPECT_EQ(gui::FolderItem::PreferencesFolder().AbsolutePath(), "/srv/config");
+  xdg.Set(nullptr);
+  EXPECT_EQ(gui::FolderItem::PreferencesFolder().AbsolutePath(), "/home/pat/.config");
+  xdg.Set("relative/ignored");
+  EXPECT_EQ(gui::FolderItem::PreferencesFolder().AbsolutePath(), "/home/pat/.config");
+  xdg.Set("");
+  EXPECT_EQ(gui::FolderItem::PreferencesFolder().AbsolutePath(), "/home/pat/.config");
+}
+
+TEST(FolderItem, AFolderListsItsItemsSortedByNameCountingFromOne) {
+  TempDir tmp;
+  gui::FolderItem root(tmp.path().string());
+  gui::FolderItem groups = root.Child("Gruppi");
+  EXPECT_FALSE(groups.Exists());
+  EXPECT_EQ(groups.Count(), 0);
+  ASSERT_TRUE(groups.CreateAsFolder());
+  EXPECT_TRUE(groups.Directory());
+  EXPECT_FALSE(groups.CreateAsFolder());  // already there: a failure with a reason
+  EXPECT_FALSE(groups.LastError().empty());
+  for (const char* name : {"zeta", ".hidden", "Alpha", "beta", "Zulu", "apple"})
+    tmp.write(std::string("Gruppi/") + name, "x");
+  ASSERT_EQ(groups.Count(), 6);
+  std::vector<std::string> names;
+  std::vector<bool> visible;
+  for (int i = 1; i <= groups.Count(); ++i) {
+    names.push_back(groups.Item(i)->Name());
+    visible.push_back(groups.Item(i)->Visible());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "Alpha", "apple", "beta", "zeta", "Zulu"}));
+  EXPECT_EQ(visible, (std::vector<bool>{false, true, true, true, true, true}));
+  EXPECT_FALSE(groups.Item(0));
+  EXPECT_FALSE(groups.Item(7));
+}
+
+TEST(FolderItem, RenameMoveAndDeleteReportTheirFailures) {
+  TempDir tmp;
+  gui::FolderItem root(tmp.path().string());
+  tmp.write("a/label", "text");
+  gui::FolderItem label = root.Child("a").Child("label");
+  ASSERT_TRUE(label.SetName("renamed"));
+  EXPECT_EQ(label.Name(), "renamed");
+  EXPECT_EQ(tmp.read("a/renamed"), "text");
+  EXPECT_FALSE(label.SetName("../escape"));  // a name, not a path
+  ASSERT_TRUE(root.Child("b").CreateAsFolder());
+  ASSERT_TRUE(label.MoveFileTo(root.Child("b")));
+  EXPECT_EQ(tmp.read("b/renamed"), "text");
+  EXPECT_FALSE(root.Child("b").Delete());  // not empty
+  EXPECT_TRUE(root.Child("b").Child("renamed").Delete());
+  EXPECT_TRUE(root.Child("b").Delete());
+  EXPECT_FALSE(root.Child("b").Exists());
+}
+
+TEST(TextFiles, LinesEndInLfCrOrCrlf) {
+  // clang-format off
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+    {"a\nb\nc",          {"a", "b", "c"}},
+    {"a\r\nb\r\nc\r\n",  {"a", "b", "c"}},
+    {"a\rb\rc\r",        {"a", "b", "c"}},
+    {"a\r\n\nb\r\rc",    {"a", "", "b", "", "c"}},
+    {"\n\n",             {"", ""}},
+    {"",                 {}},
+  };
+  // clang-format on
+  TempDir tmp;
+  for (auto& [bytes, lines] : cases) {
+    tmp.write("prefs", bytes);
+    auto in = gui::FolderItem((tmp / "prefs").string()).OpenAsTextFile();
+    ASSERT_TRUE(in);
+    std::vector<std::string> got;
+    while (!in->EndOfFile()) got.push_back(in->ReadLine());
+    EXPECT_EQ(got, lines) << testing::PrintToString(std::string(bytes));
+  }
+  EXPECT_FALSE(gui::FolderItem((tmp / "missing").string()).OpenAsTextFile());
+}
+
+TEST(TextFiles, WritingReplacesTheFileWholeOrLeavesItAsItWas) {
+  TempDir tmp;
+  gui::FolderItem file((tmp / "notes").string());
+  {
+    auto out = file.CreateTextFile();
+    ASSERT_TRUE(out);
+    out->WriteLine("one");
+    out->Write("two");
+    EXPECT_TRUE(out->Close());
+  }
+  EXPECT_EQ(tmp.read("notes"), "one\ntwo");
+  // The file is replaced whole when the stream closes; until then the old text stays.
+  auto out = file.CreateTextFile();
+  out->Write("three");
+  EXPECT_EQ(tmp.read("notes"), "one\ntwo");
+  // The rename fails when the target became a folder: reported, old state kept, no leftovers.
+  fs::remove(tmp / "notes");
+  tmp.write("notes/inside", "x");
+  EXPECT_FALSE(out->Close());
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+  // A folder that does not exist cannot take a file.
+  auto lost = gui::FolderItem((tmp / "no/such/file").string()).CreateTextFile();
+  ASSERT_TRUE(lost);
+  EXPECT_FALSE(lost->Close());
+  EXPECT_FALSE(gui::FolderItem(tmp.path().string()).CreateTextFile());
+}
+
+class App : public gui::Application {
+ public:
+  using Application::Application;
+};
+class Notes : public gui::Window {
+ protected:
+  void CreateControls() override {
+    New<gui::EditField>("A").SetTextSize(14);
+    New<gui::EditField>("B").SetTextSize(14);
+  }
+};
+
+TEST(StyledText, SavedTextReadsPlainAndLoadsBackWithItsStyles) {
+  TempDir tmp;
+  gui::testing::HeadlessDriver ui;
+  App app(ui, ui.clock);
+  auto& w = gui::Instance<Notes>();
+  auto& a = w.Get<gui::EditField>("A");
+  auto& b = w.Get<gui::EditField>("B");
+  a.SetText("Dear\tall,\nhello");
+  a.SetSelStart(0);
+  a.SetSelLength(4);
+  a.SetSelBold(true);
+  a.SetSelTextFont("Font\twith%tab");
+  gui::FolderItem file((tmp / "label").string());
+  ASSERT_TRUE(file.SaveStyledEditField(a));
+  EXPECT_EQ(tmp.read("label"), "Dear\tall,\nhello");
+  ASSERT_TRUE(file.OpenStyledEditField(b));
+  EXPECT_EQ(b.StyledText(), a.StyledText());
+  // Styles that no longer fit the text (the file was rewritten plainly) are dropped.
+  tmp.write("plain", "just text");
+  ASSERT_TRUE(gui::FolderItem((tmp / "plain").string()).OpenStyledEditField(b));
+  ASSERT_EQ(b.StyledText().size(), 1u);
+  EXPECT_EQ(b.StyledText()[0].style.size, 14);
+  // An empty field saves an empty document.
+  a.SetText("");
+  ASSERT_TRUE(file.SaveStyledEditField(a));
+  ASSERT_TRUE(file.OpenStyledEditField(b));
+  EXPECT_EQ(b.Text(), "");
+  EXPECT_FALSE(gui::FolderItem((tmp / "missing").string()).OpenStyledEditField(b));
+  // Hundreds of runs fit; beyond what the file system keeps, the text is saved all the same and
+  // the caller is told the styles were not.
+  std::string many(2000, 'x');
+  for (int runs : {300, 2000}) {
+    a.SetText(many);
+    for (int i = 0; i < runs; i += 2) {
+      a.SetSelStart(i);
+      a.SetSelLength(1);
+      a.SetSelBold(true);
+    }
+    bool kept = file.SaveStyledEditField(a);
+    EXPECT_EQ(kept, runs == 300) << runs;
+    EXPECT_EQ(tmp.read("label"), many);
+    ASSERT_TRUE(file.OpenStyledEditField(b));
+    EXPECT_EQ(b.StyledText().size(), kept ? a.StyledText().size() : 1u);
+  }
+  EXPECT_NE(file.LastError().find("without its styles"), std::string::npos);
+  EXPECT_FALSE(gui::FolderItem(tmp.path().string()).SaveStyledEditField(a));
+}
+
+}  // namespace
