@@ -203,6 +203,7 @@ void USBDevice::close_Device() {
 
 void USBDevice::closeLocked() {
   m_Reading = false;
+  m_Closing = true;
   libusb_device_handle* handle;
   {
     std::lock_guard lock(m_DeviceMutex);
@@ -213,7 +214,10 @@ void USBDevice::closeLocked() {
   consoleLine("DEVLINK: close_Device on handle " + pointerText(handle));
   // A handle forgotten by InvalidateDeviceHandles still has a reader and a handle to release.
   const bool quiet = handle == nullptr;
-  if (quiet && !m_OwnedHandle && !m_ReadThread.joinable()) return;
+  if (quiet && !m_OwnedHandle && !m_ReadThread.joinable()) {
+    m_Closing = false;
+    return;
+  }
 
   bool cancel = false;
   {
@@ -236,6 +240,7 @@ void USBDevice::closeLocked() {
   if (!quiet)
     consoleLine("JAR-DEBUG ONLY DEVLINK: close_Device: About to release interface and close " +
                 pointerText(handle));
+  m_Closing = false;
   if (m_OwnedHandle) {
     libusb_release_interface(m_OwnedHandle, 0);
     libusb_close(m_OwnedHandle);

@@ -66,7 +66,8 @@ class USBDevice {
     std::mutex* lock;
     libusb_transfer** transfer;
     bool* submitted;
-    const std::atomic<bool>* proceed;  // the transfer is not submitted, or is cancelled, once clear
+    const std::atomic<bool>* reading;  // no transfer is submitted once this is clear
+    const std::atomic<bool>* closing;  // and a submitted one is cancelled once this is set
   };
   friend int cancellable_interrupt_transfer(libusb_context* ctx, libusb_device_handle* handle,
                                             TransferSlot* slot, unsigned char endpoint,
@@ -99,6 +100,7 @@ class USBDevice {
   std::deque<std::vector<uint8_t>> m_ReportQueue;
   mutable std::mutex m_QueueMutex;
   std::atomic<bool> m_Reading{false};
+  std::atomic<bool> m_Closing{false};  // close_Device is stopping the reader
   std::atomic<uint16_t> m_VID{0};
   std::atomic<uint16_t> m_PID{0};
   std::string m_ProductName;  // strings guarded by m_DeviceMutex

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "devlink/console.h"
+#include "devlink/usb_context.h"
 
 namespace devlink {
 
@@ -34,6 +35,24 @@ bool readDescriptorOrSkip(libusb_device* device, libusb_device_descriptor& desc)
   }
   consoleLine("DEVLINK: Found VID: " + std::to_string(static_cast<short>(desc.idVendor)));
   return true;
+}
+
+std::string discoverDevices() {
+  std::string result;
+  if (UsbContext ctx = makePrivateContext()) {
+    libusb_device** list = nullptr;
+    ssize_t count = libusb_get_device_list(ctx.get(), &list);
+    for (ssize_t i = 0; i < count; ++i) {
+      libusb_device_descriptor desc{};
+      if (!readDescriptorOrSkip(list[i], desc)) continue;
+      if (!isListedVendor(desc.idVendor)) continue;
+      if (!result.empty()) result += '|';
+      result += deviceURL(list[i], desc);
+    }
+    if (count >= 0) libusb_free_device_list(list, 1);
+  }
+  consoleLine("DEVLINK: Found: " + result);
+  return result;
 }
 
 }  // namespace devlink

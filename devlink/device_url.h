@@ -16,4 +16,8 @@ bool isListedVendor(uint16_t vid);
 // The descriptor of `device`, writing the "cannot validate" line when it cannot be read.
 bool readDescriptorOrSkip(libusb_device* device, libusb_device_descriptor& desc);
 
+// The URLs of the attached devices of the listed vendors, joined with "|", on a context of its
+// own; writes the lines of each device looked at and "DEVLINK: Found: " with the result.
+std::string discoverDevices();
+
 }  // namespace devlink

@@ -183,20 +183,7 @@ JNIEXPORT jint JNICALL Java_quorvalentix_dm_connections_USBDeviceIO_readMaxY(JNI
 
 JNIEXPORT jstring JNICALL
 Java_quorvalentix_dm_connections_usb_NativeUSB_discoverUSBInputDevices(JNIEnv* env, jclass) {
-  std::string result;
-  if (devlink::UsbContext ctx = devlink::makePrivateContext()) {
-    libusb_device** list = nullptr;
-    ssize_t count = libusb_get_device_list(ctx.get(), &list);
-    for (ssize_t i = 0; i < count; ++i) {
-      libusb_device_descriptor desc{};
-      if (!devlink::readDescriptorOrSkip(list[i], desc)) continue;
-      if (!devlink::isListedVendor(desc.idVendor)) continue;
-      if (!result.empty()) result += '|';
-      result += devlink::deviceURL(list[i], desc);
-    }
-    if (count >= 0) libusb_free_device_list(list, 1);
-  }
-  consoleLine("DEVLINK: Found: " + result);
+  std::string result = devlink::discoverDevices();
   return newString(env, result);
 }
 

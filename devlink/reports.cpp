@@ -76,7 +76,7 @@ int cancellable_interrupt_transfer(libusb_context* ctx, libusb_device_handle* ha
   };
   if (slot) {
     std::lock_guard lock(*slot->lock);
-    if (slot->proceed && !slot->proceed->load()) return kNotSubmitted;
+    if (!slot->reading->load() || slot->closing->load()) return kNotSubmitted;
     *slot->transfer = transfer.get();
     *slot->submitted = false;
   }
@@ -89,10 +89,11 @@ int cancellable_interrupt_transfer(libusb_context* ctx, libusb_device_handle* ha
     return rc;
   }
   if (slot) {
-    // Whoever comes second cancels: close_Device when the transfer was already out, else we do.
+    // Whoever comes second cancels: close_Device when the transfer was already out, else we do,
+    // so a read submitted while close_Device looked is never missed.
     std::lock_guard lock(*slot->lock);
     *slot->submitted = true;
-    if (slot->proceed && !slot->proceed->load()) libusb_cancel_transfer(transfer.get());
+    if (slot->closing->load()) libusb_cancel_transfer(transfer.get());
   }
   while (!isDone(completed)) {
     rc = libusb_handle_events_completed(ctx, &completed);
@@ -141,7 +142,7 @@ void USBDevice::readThreadLoop() {
   libusb_device_handle* handle = m_OwnedHandle;
   libusb_context* ctx = m_Context.get();
   const int length = m_ReportLength;
-  TransferSlot slot{&m_DeviceMutex, &m_ReadTransfer, &m_ReadSubmitted, &m_Reading};
+  TransferSlot slot{&m_DeviceMutex, &m_ReadTransfer, &m_ReadSubmitted, &m_Reading, &m_Closing};
   for (;;) {
     {
       std::lock_guard lock(m_DeviceMutex);
