@@ -34,6 +34,7 @@ class USBDevice {
   // Reports.
   int read_Device(uint8_t* buffer, int length);  // m_ReportLength, or 0 when nothing is queued
   bool takeReport(uint8_t* buffer, int length);  // false when nothing is queued
+  void queueReport(std::vector<uint8_t> report);  // the reader's append
   bool write_Device(const uint8_t* bytes, int count, unsigned int timeoutMs);
   bool writeToControlTransfer(const uint8_t* bytes, int count);
   void clearQueue();

@@ -154,8 +154,7 @@ void USBDevice::readThreadLoop() {
         cancellable_interrupt_transfer(ctx, handle, &slot, 0x81, buffer.data(), length, &count, 0);
     if (rc == kNotSubmitted && !m_Reading) break;
     if (rc == 0 && count > 0) {
-      std::lock_guard lock(m_QueueMutex);
-      m_ReportQueue.push_back(std::move(buffer));
+      queueReport(std::move(buffer));
     } else {
       consoleLine("DEVLINK: libusb_interrupt_transfer failed. Bytes read (" +
                   std::to_string(count) + ")" + " Error Code (" + getLibUSBErrorString(rc) + ")");
@@ -185,6 +184,11 @@ bool USBDevice::takeReport(uint8_t* buffer, int length) {
   std::memcpy(buffer, report.data(), n);
   if (n < static_cast<size_t>(std::max(length, 0))) std::memset(buffer + n, 0, length - n);
   return true;
+}
+
+void USBDevice::queueReport(std::vector<uint8_t> report) {
+  std::lock_guard lock(m_QueueMutex);
+  m_ReportQueue.push_back(std::move(report));
 }
 
 void USBDevice::clearQueue() {
