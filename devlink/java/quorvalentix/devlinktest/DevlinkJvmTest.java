@@ -26,9 +26,11 @@ public final class DevlinkJvmTest {
     }
     List<String> command = new ArrayList<>(List.of(
         System.getProperty("java.home") + "/bin/java", "-Xcheck:jni",
+        // The JVM's own warnings (umockdev's glib ignores SIGPIPE) stay off the checked lines.
+        "-XX:+DisplayVMOutputToStderr",
         "-Djava.library.path=" + System.getProperty("java.library.path"),
         "-cp", System.getProperty("java.class.path"), DevlinkJvmTest.class.getName(), "child"));
-    Process p = new ProcessBuilder(command).redirectErrorStream(true).start();
+    Process p = new ProcessBuilder(command).redirectError(ProcessBuilder.Redirect.INHERIT).start();
     List<String> lines = new ArrayList<>();
     try (BufferedReader r = new BufferedReader(
              new InputStreamReader(p.getInputStream(), StandardCharsets.UTF_8))) {
