@@ -93,6 +93,7 @@ bool USBDevice::open_Device(const std::string& url) {
 
 bool USBDevice::openLocked(const std::string& url) {
   setText(&USBDevice::m_DeviceName, url);
+  if (m_Retired) return false;
   devlink::UsbContext ctx = devlink::acquireLibraryContext();
   DeviceList list;
   if (ctx) list.count = libusb_get_device_list(ctx.get(), &list.devices);
@@ -196,6 +197,12 @@ bool USBDevice::openLocked(const std::string& url) {
   return false;
 }
 
+void USBDevice::retire() {
+  std::lock_guard op(m_OpMutex);
+  m_Retired = true;
+  closeLocked();
+}
+
 void USBDevice::close_Device() {
   std::lock_guard op(m_OpMutex);
   closeLocked();
@@ -219,15 +226,20 @@ void USBDevice::closeLocked() {
     return;
   }
 
-  bool cancel = false;
+  bool inFlight;
   {
     std::lock_guard lock(m_DeviceMutex);
-    cancel = m_ReadTransfer != nullptr && m_ReadSubmitted;
-    if (cancel) libusb_cancel_transfer(m_ReadTransfer);
+    inFlight = m_ReadTransfer != nullptr && m_ReadSubmitted;
   }
-  if (cancel && !quiet)
+  if (inFlight && !quiet)
     consoleLine("JAR-DEBUG ONLY DEVLINK: cancel_read: About to cancel transfer " +
                 pointerText(handle));
+  {
+    // The reader frees its transfer only after clearing the slot under this lock, and submits
+    // none once m_Closing is set (or cancels the one it just submitted).
+    std::lock_guard lock(m_DeviceMutex);
+    if (m_ReadTransfer != nullptr && m_ReadSubmitted) libusb_cancel_transfer(m_ReadTransfer);
+  }
   if (m_ReadThread.joinable()) m_ReadThread.join();
   {
     std::unique_lock lock(m_DeviceMutex);

@@ -26,14 +26,17 @@ class USBDevice {
 
   bool open_Device(const std::string& url);
   void close_Device();
+  // Closes for good: destroyNativeUsbInstance has taken the device out of the registry, and a
+  // call still in progress must not open it again.
+  void retire();
 
   // Identity and digitiser extents, filled right after interface 0 is claimed.
   void get_Device_Info();
   void parse_Report_Data(const uint8_t* data, int length);
 
   // Reports.
-  int read_Device(uint8_t* buffer, int length);  // m_ReportLength, or 0 when nothing is queued
-  bool takeReport(uint8_t* buffer, int length);  // false when nothing is queued
+  int read_Device(uint8_t* buffer, int length);   // m_ReportLength, or 0 when nothing is queued
+  bool takeReport(uint8_t* buffer, int length);   // false when nothing is queued
   void queueReport(std::vector<uint8_t> report);  // the reader's append
   bool write_Device(const uint8_t* bytes, int count, unsigned int timeoutMs);
   bool writeToControlTransfer(const uint8_t* bytes, int count);
@@ -125,6 +128,7 @@ class USBDevice {
 
   // Open, close and destroy of one device run one at a time.
   std::mutex m_OpMutex;
+  bool m_Retired = false;  // guarded by m_OpMutex
   // The per-device lock: the handle, the read in flight, the strings and the count of calls
   // using the handle. Held only for short updates, never across a wait for a transfer.
   mutable std::mutex m_DeviceMutex;

@@ -86,7 +86,7 @@ JNIEXPORT void JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_destroyNat
     checkedDevice(handle, __func__);
     return;
   }
-  device->close_Device();
+  device->retire();
   // Calls still in progress hold their own reference; the last one frees the device.
 }
 

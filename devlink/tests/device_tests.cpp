@@ -533,6 +533,16 @@ TEST_F(DeviceTest, DestroyWhileOtherThreadsWriteAndReadIsSafe) {
   EXPECT_FALSE(emu.interfaceClaimed());
 }
 
+TEST_F(DeviceTest, CallInProgressCannotReopenADestroyedDevice) {
+  EmulatedDevice& emu = testbed.add(DeviceSpec{});
+  std::shared_ptr<USBDevice> inProgress = devlink::createUSBDevice();
+  std::shared_ptr<USBDevice> destroyed =
+      devlink::takeUSBDevice(devlink::handleOf(inProgress.get()));
+  destroyed->retire();
+  EXPECT_FALSE(inProgress->open_Device(emu.url()));
+  EXPECT_FALSE(emu.interfaceClaimed());
+}
+
 TEST_F(DeviceTest, InvalidatedHandlesStillCloseCleanly) {
   EmulatedDevice& emu = testbed.add(DeviceSpec{});
   std::shared_ptr<USBDevice> device = devlink::createUSBDevice();

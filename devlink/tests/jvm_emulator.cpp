@@ -77,7 +77,7 @@ JNIEXPORT jint JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_add(
 }
 
 JNIEXPORT jstring JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_url(JNIEnv* env, jclass,
-                                                                         jint device) {
+                                                                        jint device) {
   return env->NewStringUTF(devices().at(static_cast<size_t>(device))->url().c_str());
 }
 
@@ -87,9 +87,8 @@ JNIEXPORT void JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_injectReport(JN
   devices().at(static_cast<size_t>(device))->injectReport(bytes(env, report));
 }
 
-JNIEXPORT jobjectArray JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_writes(JNIEnv* env,
-                                                                               jclass,
-                                                                               jint device) {
+JNIEXPORT jobjectArray JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_writes(JNIEnv* env, jclass,
+                                                                                jint device) {
   std::vector<std::vector<uint8_t>> all;
   for (const auto& w : devices().at(static_cast<size_t>(device))->writes()) {
     std::vector<uint8_t> one = {w.endpoint};
@@ -100,8 +99,8 @@ JNIEXPORT jobjectArray JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_writes(
 }
 
 JNIEXPORT jobjectArray JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_controlData(JNIEnv* env,
-                                                                                    jclass,
-                                                                                    jint device) {
+                                                                                     jclass,
+                                                                                     jint device) {
   std::vector<std::vector<uint8_t>> all;
   for (const auto& r : devices().at(static_cast<size_t>(device))->controlRequests())
     if (!(r.requestType & 0x80)) all.push_back(r.data);
