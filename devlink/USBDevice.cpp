@@ -64,6 +64,11 @@ size_t USBDevice::queuedReports() const {
   return m_ReportQueue.size();
 }
 
+bool USBDevice::readInFlight() const {
+  std::lock_guard lock(m_DeviceMutex);
+  return m_ReadTransfer != nullptr && m_ReadSubmitted;
+}
+
 void USBDevice::invalidateHandle() {
   std::lock_guard lock(m_DeviceMutex);
   m_usb_handle = nullptr;

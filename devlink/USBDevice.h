@@ -59,6 +59,7 @@ class USBDevice {
   std::string GetManufactureName() const;
   std::string getDeviceName() const;
   size_t queuedReports() const;
+  bool readInFlight() const;  // the reader's transfer is submitted and not yet reaped
 
   // Forgets the libusb handle without closing it (InvalidateDeviceHandles); close_Device still
   // stops the reader and releases what the device holds.

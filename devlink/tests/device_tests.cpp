@@ -378,6 +378,7 @@ TEST_F(DeviceTest, TooLongWritesFailSilentlyAndClosedDevicesSayWhy) {
   USBDevice device;
   ASSERT_TRUE(device.open_Device(emu.url()));
   std::vector<uint8_t> tooLong(65, 1);
+  ASSERT_TRUE(eventually([&] { return device.readInFlight(); }));  // its start line is out
   log.clear();
   EXPECT_FALSE(device.write_Device(tooLong.data(), 65, 5000));
   EXPECT_FALSE(device.writeToControlTransfer(tooLong.data(), 65));
@@ -443,7 +444,7 @@ TEST_F(DeviceTest, CloseCancelsABlockedReadAndWaitsForTheReader) {
   ASSERT_TRUE(eventually([&] { return emu.pendingInReads() == 1; }));
   emu.injectReport(report({5}));
   ASSERT_TRUE(eventually([&] { return device.queuedReports() == 1; }));
-  ASSERT_TRUE(eventually([&] { return emu.inReadsSubmitted() == 2 && emu.pendingInReads() == 1; }));
+  ASSERT_TRUE(eventually([&] { return emu.inReadsSubmitted() == 2 && device.readInFlight(); }));
 
   device.close_Device();
 
@@ -458,7 +459,10 @@ TEST_F(DeviceTest, CloseCancelsABlockedReadAndWaitsForTheReader) {
                         [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }) -
            lines.begin();
   };
-  EXPECT_LT(at("DEVLINK: close_Device on handle 0x"), at("DEVLINK: readThreadLoop has stopped"));
+  EXPECT_LT(at("DEVLINK: close_Device on handle 0x"),
+            at("JAR-DEBUG ONLY DEVLINK: cancel_read: About to cancel transfer 0x"));
+  EXPECT_LT(at("JAR-DEBUG ONLY DEVLINK: cancel_read: About to cancel transfer 0x"),
+            at("DEVLINK: readThreadLoop has stopped"));
   EXPECT_LT(at("DEVLINK: readThreadLoop has stopped"),
             at("JAR-DEBUG ONLY DEVLINK: close_Device: About to clear queue 0x"));
   EXPECT_LT(at("JAR-DEBUG ONLY DEVLINK: close_Device: About to clear queue 0x"),
