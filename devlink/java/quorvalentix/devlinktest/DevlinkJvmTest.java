@@ -150,8 +150,28 @@ public final class DevlinkJvmTest {
     check(Arrays.equals(controls[controls.length - 1], new byte[] {0x55, 0x66, 0, 0, 0, 0, 0, 0}),
         "control data");
 
+    // Java threads keep calling while another thread destroys the device.
+    Thread[] callers = new Thread[3];
+    java.util.concurrent.atomic.AtomicInteger calls = new java.util.concurrent.atomic.AtomicInteger();
+    for (int t = 0; t < callers.length; t++) {
+      callers[t] = new Thread(() -> {
+        for (int i = 0; i < 300; i++) {
+          NativeUSB.writeCommand(handle, new char[] {3});
+          NativeUSB.readNativeUsbState(handle);
+          NativeUSB.getNativeUsbProductName(handle);
+          calls.incrementAndGet();
+        }
+      });
+      callers[t].start();
+    }
+    while (calls.get() < 30) {
+      Thread.onSpinWait();
+    }
     NativeUSB.destroyNativeUsbInstance(handle);
     say("destroyed " + handle);
+    for (Thread t : callers) {
+      t.join();
+    }
     check(NativeUSB.getNativeUsbVid(handle) == 0, "destroyed handle");
 
     sharedMemory();
