@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "bridge/command_frame.h"
+#include "bridge/command_server.h"
+#include "bridge/ipc_channel.h"
 #include "bridge/language.h"
 #include "bridge/shared_files.h"
 #include "bridge/tvx_comm.h"
@@ -63,7 +66,26 @@ int main(int, char** argv) {
   }
   agent.awakeFromNib();
   agent.applicationDidFinishLaunching();
+
+  // The add-in's script commands arrive on a local socket of this user's only.
+  bridge::CommandServer commands(
+      loop,
+      [&agent](const std::string& name,
+               const std::vector<std::pair<std::string, std::string>>& args) {
+        bridge::CommandArguments arguments(args.begin(), args.end());
+        return bridge::IPCChannel(agent, name, arguments).performDefaultImplementation();
+      },
+      geteuid());
+  auto place =
+      bridge::command_socket_place([](const char* n) { return std::getenv(n); }, geteuid());
+  std::string reason;
+  if ((place.privateFolder && !bridge::ensure_private_folder(place.folder, geteuid(), reason)) ||
+      !commands.listen(place.path, reason)) {
+    agent.Log("Unable to receive the add-in's commands: " + reason);
+  }
+
   loop.run();
+  commands.close();
   agent.applicationWillTerminate();
   if (signals >= 0) close(signals);
   return 0;
