@@ -35,8 +35,10 @@ class Display {
   xcb_connection_t* conn() const { return conn_; }
   xcb_window_t root() const { return root_; }
 
-  xcb_atom_t atom(const char* name) {
-    auto cookie = xcb_intern_atom(conn_, 1, static_cast<uint16_t>(std::strlen(name)), name);
+  // An atom no client has made yet names no property, so look-ups need not make one.
+  xcb_atom_t atom(const char* name, bool make = false) {
+    auto cookie =
+        xcb_intern_atom(conn_, make ? 0 : 1, static_cast<uint16_t>(std::strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(conn_, cookie, nullptr), &std::free);
     return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
@@ -94,7 +96,7 @@ bool LinuxFrontProcess::bring_to_front(int pid) {
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
     ev.window = *it;
-    ev.type = d.atom("_NET_ACTIVE_WINDOW");
+    ev.type = d.atom("_NET_ACTIVE_WINDOW", true);
     ev.data.data32[0] = 2;  // a request on the user's behalf, like a pager's
     ev.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(d.conn(), 0, d.root(),
