@@ -116,7 +116,8 @@ class TVXComm {
   void closeConnection();
   void handleLines(std::string data, bool flushTail);
   bool dispatchLine(const std::string& line);  // false: stop handling this read (TVX_OK)
-  void takeSnapshotRequest(const std::string& line, const std::string& name, const char* file);
+  std::string takeSnapshotRequest(const std::string& line, const std::string& name,
+                                  const char* file);
   void removeBundleFile(const char* file, const char* failLine);
   void abortWait(uint64_t serial);
 

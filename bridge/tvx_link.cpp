@@ -187,15 +187,17 @@ void TVXComm::handleLines(std::string data, bool flushTail) {
   startPoll();
 }
 
-void TVXComm::takeSnapshotRequest(const std::string& line, const std::string& name,
-                                  const char* file) {
+// A snapshot request's path starts two characters after the message name (", " in Votarium's
+// lines); the bundle's file gets it with every "/" turned into ":".
+std::string TVXComm::takeSnapshotRequest(const std::string& line, const std::string& name,
+                                         const char* file) {
   size_t from = line.find(name) + name.size() + 2;
   std::string argument = from < line.size() ? line.substr(from) : std::string();
-  if (std::string(file) == "SnapShot") filenameCopy = "/" + argument;
   if (is_readable_file(bundlePath(file)) && !remove_file(bundlePath(file))) {
     Log(std::string("Was unable to delete ") + file + " file");
   }
   write_file_replacing(bundlePath(file), slashesToColons(argument));
+  return argument;
 }
 
 bool TVXComm::dispatchLine(const std::string& line) {
@@ -210,7 +212,7 @@ bool TVXComm::dispatchLine(const std::string& line) {
         return true;
       }
       Log("Asked by Votarium for a snapshot");
-      takeSnapshotRequest(line, row.name, "SnapShot");
+      filenameCopy = "/" + takeSnapshotRequest(line, row.name, "SnapShot");
       waitInsertSnapshot = true;
       startSnapshotOrder();
       startWaitLimit();

@@ -102,7 +102,8 @@ bool LinuxFrontProcess::bring_to_front(int pid) {
     xcb_send_event(d.conn(), 0, d.root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
-    xcb_flush(d.conn());
+    // A round trip before the connection closes, so the server has acted on the request.
+    std::free(xcb_get_input_focus_reply(d.conn(), xcb_get_input_focus(d.conn()), nullptr));
     return true;
   }
   return false;

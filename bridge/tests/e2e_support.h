@@ -78,4 +78,13 @@ inline void end(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
+// A started process that is ended with its owner, whatever way the test leaves.
+struct Started {
+  pid_t pid;
+  explicit Started(pid_t p) : pid(p) {}
+  ~Started() { end(pid); }
+  Started(const Started&) = delete;
+  Started& operator=(const Started&) = delete;
+};
+
 }  // namespace e2e

@@ -33,14 +33,14 @@ TEST(LinuxProcesses, NamesAreWholeProgramNamesAndEndedProcessesAreNotListed) {
   e2e::install(STAND_IN_BIN, tmp / "Microsoft PowerPoint");
   e2e::install(STAND_IN_BIN, tmp / "Votarium 2");
   pid_t pp = e2e::start((tmp / "Microsoft PowerPoint").string(), {}, {});
-  pid_t v2 = e2e::start((tmp / "Votarium 2").string(), {}, {});
-  ASSERT_TRUE(pp > 0 && v2 > 0);
+  e2e::Started v2(e2e::start((tmp / "Votarium 2").string(), {}, {}));
+  ASSERT_TRUE(pp > 0 && v2.pid > 0);
 
   EXPECT_TRUE(listed(processes, pp, "Microsoft PowerPoint"));  // not the kernel's 15 bytes
   EXPECT_EQ(platform::process_name(pp), "Microsoft PowerPoint");
   // A program file replaced while it runs keeps its name.
   fs::remove(tmp / "Votarium 2");
-  EXPECT_EQ(platform::process_name(v2), "Votarium 2");
+  EXPECT_EQ(platform::process_name(v2.pid), "Votarium 2");
 
   kill(pp, SIGKILL);
   siginfo_t info{};
@@ -48,7 +48,6 @@ TEST(LinuxProcesses, NamesAreWholeProgramNamesAndEndedProcessesAreNotListed) {
   EXPECT_EQ(platform::process_name(pp), std::nullopt);
   EXPECT_FALSE(listed(processes, pp, "Microsoft PowerPoint"));
   waitpid(pp, nullptr, 0);
-  e2e::end(v2);
 }
 
 TEST(LinuxProcesses, LaunchedProgramGetsItsArgumentsAndItsEndIsHeardAndReaped) {
@@ -69,8 +68,11 @@ TEST(LinuxProcesses, LaunchedProgramGetsItsArgumentsAndItsEndIsHeardAndReaped) {
   auto started = processes.launch(program, {"/PPA"});
   sigprocmask(SIG_SETMASK, &old, nullptr);
   ASSERT_TRUE(started.ok()) << started.reason;
-  EXPECT_EQ(e2e::read_file("/proc/" + std::to_string(started.pid) + "/cmdline"),
-            program + std::string("\0/PPA\0", 6));
+  // The kernel fills in the command line a moment after the exec that posix_spawn waits for.
+  const std::string cmdline = program + std::string("\0/PPA\0", 6);
+  EXPECT_TRUE(e2e::wait_for([&] {
+    return e2e::read_file("/proc/" + std::to_string(started.pid) + "/cmdline") == cmdline;
+  }));
   EXPECT_TRUE(listed(processes, started.pid, "Votarium"));
 
   kill(started.pid, SIGTERM);
@@ -147,8 +149,10 @@ class FrontProcessOnX : public ::testing::Test {
   void set32(xcb_window_t w, const char* prop, xcb_atom_t type, std::vector<uint32_t> values) {
     xcb_change_property(conn, XCB_PROP_MODE_REPLACE, w, atom(prop), type, 32,
                         static_cast<uint32_t>(values.size()), values.data());
-    xcb_flush(conn);
+    sync();
   }
+  // A round trip: the server has done every request sent before, before another client's come.
+  void sync() { free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr)); }
   xcb_window_t window() {
     xcb_window_t w = xcb_generate_id(conn);
     xcb_create_window(conn, XCB_COPY_FROM_PARENT, w, root, 0, 0, 10, 10, 0,
@@ -184,7 +188,8 @@ TEST_F(FrontProcessOnX, WithoutAWindowManagerNothingCanBeBroughtForward) {
 TEST_F(FrontProcessOnX, ProcessWindowIsAskedToBecomeActiveAndTheFrontNameIsItsProgram) {
   testing_support::TempDir tmp;
   e2e::install(STAND_IN_BIN, tmp / "Microsoft PowerPoint");
-  pid_t pp = e2e::start((tmp / "Microsoft PowerPoint").string(), {}, {});
+  e2e::Started stand_in(e2e::start((tmp / "Microsoft PowerPoint").string(), {}, {}));
+  const pid_t pp = stand_in.pid;
   ASSERT_GT(pp, 0);
 
   xcb_window_t wm = window(), client = window(), other = window();
@@ -194,7 +199,7 @@ TEST_F(FrontProcessOnX, ProcessWindowIsAskedToBecomeActiveAndTheFrontNameIsItsPr
   set32(root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, {other, client});
   uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
   xcb_change_window_attributes(conn, root, XCB_CW_EVENT_MASK, &mask);
-  xcb_flush(conn);
+  sync();
 
   platform::LinuxFrontProcess front;
   ASSERT_TRUE(front.bring_to_front(pp));
@@ -207,7 +212,6 @@ TEST_F(FrontProcessOnX, ProcessWindowIsAskedToBecomeActiveAndTheFrontNameIsItsPr
 
   set32(root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, {client});
   EXPECT_EQ(front.front_name(), "Microsoft PowerPoint");
-  e2e::end(pp);
 }
 
 }  // namespace
