@@ -1,6 +1,6 @@
 # The process services the agent uses: the process table, the front process and the script runner.
 # Fakes record what was asked; the Linux forms use /proc, posix_spawn, pidfd and EWMH over XCB.
-pkg_check_modules(QB_XCB REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(QB_XCB REQUIRED IMPORTED_TARGET GLOBAL xcb)
 
 add_library(platform_process_fakes STATIC ${CMAKE_CURRENT_LIST_DIR}/processes_fake.cpp)
 target_include_directories(platform_process_fakes PUBLIC ${CMAKE_SOURCE_DIR})
