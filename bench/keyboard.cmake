@@ -1,0 +1,6 @@
+# QB Keyboard: building the keyboard window with its 126 controls.
+qb_bench(bench_keyboard_construction
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyboard_construction.cpp
+  LIBS keyboard gui_testing platform_fakes)
+target_compile_definitions(bench_keyboard_construction PRIVATE
+  QB_KEYBOARD_RESOURCES="${CMAKE_SOURCE_DIR}/keyboard/resources")

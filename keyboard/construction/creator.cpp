@@ -1,0 +1,161 @@
+#include "keyboard/construction/creator.h"
+
+#include <memory>
+
+#include "gui/bevel_button.h"
+#include "gui/disclosure_triangle.h"
+#include "gui/edit_field.h"
+#include "gui/separator.h"
+#include "gui/timer.h"
+#include "keyboard/Tasto.h"
+#include "keyboard/bottone.h"
+#include "keyboard/construction/resources.h"
+
+namespace keyboard {
+namespace {
+
+constexpr Event kKeyEvents[] = {Event::MouseUp, Event::MouseDown, Event::MouseExit,
+                                Event::MouseEnter, Event::Action};
+constexpr Event kHoverEvents[] = {Event::MouseExit, Event::MouseEnter, Event::Action};
+constexpr Event kLabelEvents[] = {Event::MouseDown, Event::MouseExit, Event::MouseEnter,
+                                  Event::Action};
+constexpr Event kActionEvents[] = {Event::Action};
+constexpr Event kNotesEvents[] = {Event::MouseDown, Event::TextChange};
+
+std::unique_ptr<gui::Control> Make(const ControlRow& row) {
+  switch (row.kind) {
+    case Kind::Tasto:
+      return std::make_unique<Tasto>(row.index);
+    case Kind::bottone:
+      return std::make_unique<bottone>();
+    case Kind::BevelButton:
+      return std::make_unique<gui::BevelButton>();
+    case Kind::EditField:
+      return std::make_unique<gui::EditField>();
+    case Kind::DisclosureTriangle:
+      return std::make_unique<gui::DisclosureTriangle>();
+    case Kind::Separator:
+      return std::make_unique<gui::Separator>();
+    case Kind::Timer:
+      return std::make_unique<gui::Timer>();
+  }
+  return nullptr;
+}
+
+void Place(const ControlRow& row, gui::RectControl& c) {
+  c.SetBounds(row.left, row.top, row.width, row.height);
+  c.SetVisible(!(row.design & Hidden));
+  c.SetEnabled(!(row.design & Disabled));
+  c.SetHelpTag(row.help);
+  c.SetAcceptFocus(false);
+  bool stretches = row.design & Stretches;
+  bool pinned = row.design & Pinned;
+  c.SetLockLeft(stretches || pinned);
+  c.SetLockRight(stretches);
+  c.SetLockTop(pinned);
+  c.SetLockBottom(false);
+}
+
+// The values every key button shares, with the row's exceptions.
+void KeyButton(const ControlRow& row, gui::BevelButton& b) {
+  Place(row, b);
+  b.SetCaption(row.caption);
+  b.SetValue(false);
+  b.SetButtonType(row.design & Toggle ? 1 : 0);
+  b.SetHasMenu(row.design & PopUp ? 1 : 0);
+  b.SetBevel(0);
+  b.SetCaptionAlign(3);
+  b.SetCaptionPlacement(1);
+  b.SetCaptionDelta(0);
+  b.SetIconAlign(row.design & Centred ? 1 : 0);
+  // Both names mean the system font; the key classes were designed with the lower-case one.
+  b.SetTextFont(row.kind == Kind::BevelButton ? "System" : "system");
+  b.SetTextSize(row.design & Small ? 10 : 12);
+  b.SetBold(false);
+  b.SetItalic(false);
+  b.SetUnderline(false);
+}
+
+// The notes field's own design.
+void NotesField(const ControlRow& row, gui::EditField& f) {
+  Place(row, f);
+  f.SetMultiLine(true);
+  f.SetStyled(true);
+  f.SetBorder(true);
+  f.SetScrollBarVertical(true);
+  f.SetScrollBarHorizontal(false);
+  f.SetReadOnly(false);
+  f.SetPassword(false);
+  f.SetAcceptTabs(false);
+  f.SetUseFocusRing(true);
+  f.SetTextFont("system");
+  f.SetTextSize(14);
+  f.SetBold(false);
+  f.SetItalic(false);
+  f.SetUnderline(false);
+  f.SetTextColor(gui::Color{0, 0, 0});
+  f.SetBackColor(gui::Color{255, 255, 255});
+  f.SetText(row.caption);
+}
+
+}  // namespace
+
+EventList EventsOf(Events group) {
+  switch (group) {
+    case Events::None:
+      return {nullptr, 0};
+    case Events::Key:
+      return {kKeyEvents, std::size(kKeyEvents)};
+    case Events::Hover:
+      return {kHoverEvents, std::size(kHoverEvents)};
+    case Events::Label:
+      return {kLabelEvents, std::size(kLabelEvents)};
+    case Events::ActionOnly:
+      return {kActionEvents, std::size(kActionEvents)};
+    case Events::Notes:
+      return {kNotesEvents, std::size(kNotesEvents)};
+  }
+  return {nullptr, 0};
+}
+
+void ApplyDesign(const ControlRow& row, gui::Control& control) {
+  switch (row.kind) {
+    case Kind::Tasto:
+    case Kind::bottone:
+    case Kind::BevelButton:
+      KeyButton(row, static_cast<gui::BevelButton&>(control));
+      break;
+    case Kind::EditField:
+      NotesField(row, static_cast<gui::EditField&>(control));
+      break;
+    case Kind::DisclosureTriangle: {
+      auto& t = static_cast<gui::DisclosureTriangle&>(control);
+      Place(row, t);
+      t.SetValue(false);
+      t.SetFacing(0);
+      break;
+    }
+    case Kind::Separator:
+      Place(row, static_cast<gui::Separator&>(control));
+      break;
+    case Kind::Timer: {
+      auto& t = static_cast<gui::Timer&>(control);
+      t.SetMode(0);
+      t.SetPeriod(row.period);
+      break;
+    }
+  }
+}
+
+gui::Control& CreateFromRow(gui::Window& window, const ControlRow& row, const BindControl& bind) {
+  gui::Control& control = window.Add(Make(row), row.name);
+  if (row.icon != 0) {
+    // A missing picture leaves the button without an icon.
+    static_cast<gui::BevelButton&>(control).SetIcon(PictureById(row.icon));
+  }
+  ApplyDesign(row, control);
+  if (bind) bind(row, control);
+  return control;
+}
+
+}  // namespace keyboard
