@@ -3,14 +3,14 @@
 // ticks.
 #include "gui/pointer.h"
 #include "keyboard/Finestra1.h"
-#include "keyboard/typing/front_process.h"
+#include "keyboard/services.h"
 #include "platform/text.h"
 
 namespace keyboard {
 
 void Finestra1::TimerMenu1_Action(gui::Timer&) {
   if (!gui::System::MouseDown()) return;
-  AppAttiva = FrontProcessService().front_name();
+  AppAttiva = Services().front_process.front_name();
   if (!AppAttiva || !platform::same_text(*AppAttiva, "finder")) return;
   mousex = gui::System::MouseX();
   mousey = gui::System::MouseY();

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/front_process_linux.h"
 #include "platform/keyboard_layout_xkb.h"
 #include "platform/services_fake.h"
 #include "platform/services_linux.h"
@@ -12,6 +13,7 @@ struct ProgramServices::Parts {
   std::optional<platform::LinuxServices> linux_services;
   platform::FakeServices stand_ins;
   std::unique_ptr<platform::KeyboardLayout> layout;
+  platform::LinuxFrontProcess front_process;  // answers "not possible" without a display
 };
 
 ProgramServices::ProgramServices() : parts_(std::make_unique<Parts>()) {
@@ -30,8 +32,8 @@ platform::Services ProgramServices::bundle() {
   if (p.linux_services) return p.linux_services->services();
   platform::KeyboardLayout& layout =
       p.layout ? *p.layout : static_cast<platform::KeyboardLayout&>(p.stand_ins.keyboard_layout);
-  return {p.stand_ins.key_poster, layout, p.stand_ins.speech, p.stand_ins.sound,
-          p.stand_ins.transparency};
+  return {p.stand_ins.key_poster,   layout,         p.stand_ins.speech, p.stand_ins.sound,
+          p.stand_ins.transparency, p.front_process};
 }
 
 }  // namespace keyboard

@@ -196,17 +196,19 @@ TEST_F(ToolbarTest, EditButtonsPostCommandShortcutsAndKeepTheLatches) {
 TEST_F(ToolbarTest, PrefKeyAppliesTheLevelWhenTransparentAndShowsOnePreferencesWindow) {
   ui.Click(*w().TastoPREF);
   EXPECT_TRUE(Preferenze().Visible());
-  EXPECT_TRUE(ui.TransparencyCalls().empty());
   PreferencesWindow* first = &Preferenze();
   first->SetLeft(3000);  // off the keyboard, so the next click lands on the Pref key again
 
   w().TrasparenzaAttiva = "acceso";
   w().LivelloTrasparenza = 120;
   w().NTrasparenza = 120;
+  // The window already exists (creating it fills it from the settings, which sets levels of its
+  // own): only the Pref key's level is new.
+  const size_t before = ui.TransparencyCalls().size();
   ui.Click(*w().TastoPREF);
-  ASSERT_EQ(ui.TransparencyCalls().size(), 1u);
-  EXPECT_EQ(ui.TransparencyCalls()[0].window, &w());
-  EXPECT_EQ(ui.TransparencyCalls()[0].level, 120);
+  ASSERT_EQ(ui.TransparencyCalls().size(), before + 1);
+  EXPECT_EQ(ui.TransparencyCalls()[before].window, &w());
+  EXPECT_EQ(ui.TransparencyCalls()[before].level, 120);
   EXPECT_EQ(&Preferenze(), first);
   EXPECT_EQ(journal.log, (Log{"click 50", "click 50"}));
 }

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "keyboard/services.h"
-#include "keyboard/typing/front_process.h"
 #include "keyboard/typing/typing.h"
 #include "platform/text.h"
 
@@ -59,10 +58,10 @@ void Journal::Recaptioned() {
 }
 
 TypingTest::TypingTest() : journal(fakes.speech, w()) {
-  SetServices({journal, fakes.keyboard_layout, journal, fakes.sound, fakes.transparency});
+  SetServices({journal, fakes.keyboard_layout, journal, fakes.sound, fakes.transparency,
+               fakes.front_process});
   application().SetSoundOutput(&journal);
   typing::WatchRecaptions([this] { journal.Recaptioned(); });
-  SetFrontProcess(&front);
   Start();
   w().Show();
   for (auto [index, code] : kKeyCodes) Key(index).keycode = code;
@@ -87,7 +86,6 @@ TypingTest::~TypingTest() {
   SetServices(fakes.services());
   application().SetSoundOutput(&ui);
   typing::WatchRecaptions({});
-  SetFrontProcess(nullptr);
 }
 
 keyboard::Tasto& TypingTest::Key(int index) {

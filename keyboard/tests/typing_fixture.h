@@ -47,7 +47,7 @@ class TypingTest : public KeyboardTest {
   void Hold(gui::RectControl& control, int ms);
 
   Journal journal;
-  platform::FakeFrontProcess front;
+  platform::FakeFrontProcess& front = fakes.front_process;
 };
 
 }  // namespace keyboard::tests

@@ -7,7 +7,6 @@
 #include "gui/utf8.h"
 #include "keyboard/construction/resources.h"
 #include "keyboard/services.h"
-#include "keyboard/typing/front_process.h"
 #include "platform/text.h"
 
 namespace keyboard {
@@ -164,7 +163,7 @@ void Finestra1::AttivaMenuContestuale() {
 }
 
 void Finestra1::PortaInPrimoPiano() {
-  FrontProcessService().bring_to_front(static_cast<int>(::getpid()));
+  Services().front_process.bring_to_front(static_cast<int>(::getpid()));
 }
 
 void Finestra1::IncollaLabel(const std::string& testo) {
