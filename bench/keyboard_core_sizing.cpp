@@ -32,6 +32,28 @@ void SizingPass(benchmark::State& state, int look, bool toolbar) {
   keyboard::ClearServices();
 }
 
+// A step of a live resize: the width changes by one unit of the grid, so every key moves and
+// grows (the width set by code raises Resized, which runs the pass).
+void ResizeStep(benchmark::State& state) {
+  gui::testing::HeadlessDriver ui;
+  keyboard::app application(ui, ui.clock);
+  keyboard::Menu();
+  platform::FakeServices fakes;
+  keyboard::SetServices(fakes.services());
+  auto& w = gui::Create<keyboard::KeyboardWindow>();
+  keyboard::AspettoTastieraestesa().SetChecked(true);
+  w.ToolbarAttiva = "spento";
+  bool wide = false;
+  for (auto _ : state) {
+    wide = !wide;
+    w.SetWidth(wide ? 484 : 440);
+    benchmark::DoNotOptimize(w.Ltasto);
+  }
+  w.Close();
+  keyboard::ClearServices();
+}
+
+BENCHMARK(ResizeStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(SizingPass, extended, 44, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(SizingPass, extended_toolbar, 44, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(SizingPass, reduced, 29, false)->Unit(benchmark::kMicrosecond);

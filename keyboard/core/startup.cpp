@@ -1,4 +1,5 @@
 // Start-up and close of the keyboard window, and the preferences file it reads and writes.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -175,6 +176,13 @@ PreferenceLines CollectPreferences(const KeyboardWindow& w) {
   };
 }
 
+// The user's preferences folder, made when the account has none yet.
+gui::FolderItem PreferencesFolder() {
+  gui::FolderItem folder = gui::FolderItem::PreferencesFolder();
+  if (!folder.Exists()) folder.CreateAsFolder();
+  return folder;
+}
+
 gui::FolderItem PreferencesFile() {
   return gui::FolderItem::PreferencesFolder().Child(kPreferencesFileName);
 }
@@ -188,7 +196,7 @@ bool Finestra1::CancelClose(bool) {
 void Finestra1::Open() {
   const ScreenCheck screen{gui::ScreenCount()};
 
-  gui::FolderItem groups = gui::FolderItem::PreferencesFolder().Child("Gruppi");
+  gui::FolderItem groups = PreferencesFolder().Child("Gruppi");
   if (!groups.Exists()) groups.CreateAsFolder();
   App().CartellaGruppi = groups;
 
@@ -229,7 +237,7 @@ void Finestra1::Open() {
 void Finestra1::CloseEvent() {
   // Closing the keyboard ends the program, by its close box or by File > Quit: the settings are
   // kept for the next run.
-  const gui::FolderItem file = PreferencesFile();
+  const gui::FolderItem file = PreferencesFolder().Child(kPreferencesFileName);
   if (!WritePreferenceLines(file.AbsolutePath(), CollectPreferences(*this))) {
     std::perror(("qbkeyboard: cannot write " + file.AbsolutePath()).c_str());
   }

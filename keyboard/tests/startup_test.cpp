@@ -349,6 +349,18 @@ TEST_F(StartupTest, FirstStartWithoutFileOrGroupsFolder) {
   EXPECT_EQ(Finestra2().Width(), 82);  // its design size
 }
 
+TEST_F(StartupTest, MissingPreferencesFolderIsMadeForTheGroupsAndTheSettings) {
+  const fs::path folder = prefs / "config";
+  ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  {
+    Program p;
+    p.Start();
+    EXPECT_TRUE(fs::is_directory(folder / "Gruppi"));
+    p.application().Quit();
+  }
+  EXPECT_TRUE(fs::is_regular_file(folder / kPreferencesFileName));
+}
+
 TEST_F(StartupTest, ExistingGroupsItemIsLeftAsItIs) {
   prefs.write("Gruppi", "not a folder");
   Program p;
