@@ -320,6 +320,11 @@ class Finestra1 : public Finestra1Design {
   void ScriviTastiSpeciali(const std::string& keycode);
   void ScriviTastiModificatori(const std::string& keycode);
 
+  // ---- typing (typing/typing.cpp)
+  // Posts the key-up of every latched modifier, Caps Lock included, and clears the latches, with
+  // no click and no captions: run as the window goes, so no key stays held in the system.
+  void ReleaseLatches();
+
  private:
   // Creates the rows' controls in order: create, add under its name (and index), icon, design
   // values, then handlers bound.
@@ -330,6 +335,14 @@ class Finestra1 : public Finestra1Design {
   void BindRow(const ControlRow& row, gui::Control& control);
 
   std::array<keyboard::Tasto*, kTastoSlots> tasti_{};
+
+  // Last member, so it runs first when the window is destroyed (closed, or the program quitting),
+  // while the controls still exist.
+  struct LatchRelease {
+    Finestra1* window;
+    ~LatchRelease();
+  };
+  LatchRelease latch_release_{this};
 };
 
 // The keyboard window, by a name that cannot be hidden by the accessor below.

@@ -95,7 +95,12 @@ class XkbLayout : public KeyboardLayout {
     if (code_and_modifiers & kOptionBit) depressed |= level3_;
     if (code_and_modifiers & kControlBit) depressed |= control_;
     if (code_and_modifiers & kCapsLockBit) locked |= lock_;
-    xkb_state_update_mask(state_.get(), depressed, 0, locked, 0, 0, group_);
+    // A caption pass asks 47 keys under one mask: set the state only when the mask changes.
+    const Mask mask{depressed, locked, group_};
+    if (!(mask == applied_)) {
+      xkb_state_update_mask(state_.get(), depressed, 0, locked, 0, 0, group_);
+      applied_ = mask;
+    }
 
     if (const char* accent = spacing_accent(xkb_state_key_get_one_sym(state_.get(), *x_keycode)))
       return accent;
@@ -109,6 +114,7 @@ class XkbLayout : public KeyboardLayout {
   void load(Keymap keymap, xkb_layout_index_t group) {
     keymap_ = std::move(keymap);
     state_.reset(keymap_ ? xkb_state_new(keymap_.get()) : nullptr);
+    applied_ = Mask{};
     group_ = group;
     if (!state_) return;
     shift_ = modifiers_of_key(XKB_KEY_Shift_L, XKB_MOD_NAME_SHIFT);
@@ -143,11 +149,18 @@ class XkbLayout : public KeyboardLayout {
     return index == XKB_MOD_INVALID ? 0 : xkb_mod_mask_t(1) << index;
   }
 
+  struct Mask {
+    xkb_mod_mask_t depressed = 0, locked = 0;
+    xkb_layout_index_t group = 0;
+    bool operator==(const Mask&) const = default;
+  };
+
   Context context_;
   Keymap keymap_;
   State state_;
   xkb_layout_index_t group_ = 0;
   xkb_mod_mask_t shift_ = 0, lock_ = 0, control_ = 0, level3_ = 0;
+  Mask applied_;  // what the state was last set to; a new state starts with no modifiers
 };
 
 // The live keymap. The server tells of every keymap change and layout switch (XKB events), and each

@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// One row of the keyboard window's control tables: a control as the window's design gives it.
-// Each creation batch is a table of these rows, read in order by one generic creator.
+// One row of a window's control tables: a control as the window's design gives it. Each creation
+// batch is a table of these rows, read in order by one generic creator (the keyboard window's and
+// the preferences window's controls).
 namespace keyboard {
 
 // The classes the window creates its controls from.
@@ -13,7 +14,12 @@ enum class Kind : uint8_t {
   EditField,
   DisclosureTriangle,
   Separator,
-  Timer
+  Timer,
+  TabPanel,
+  PushButton,
+  CheckBox,
+  Slider,
+  StaticText
 };
 
 // The events a control binds, in the order it binds them; each group names one row of the
@@ -25,6 +31,9 @@ enum class Events : uint8_t {
   Label,       // MouseDown, MouseExit, MouseEnter, Action
   ActionOnly,  // Action
   Notes,       // MouseDown, TextChange (the notes field)
+  Changes,     // ValueChanged
+  OpenOnly,    // Open
+  OpenChanges  // Open, ValueChanged
 };
 
 // Where a row departs from the design values its class shares (bits, combined with |).
@@ -35,9 +44,22 @@ enum Design : uint16_t {
   Hidden = 1 << 2,     // Visible False
   Disabled = 1 << 3,   // Enabled False
   Small = 1 << 4,      // TextSize 10
-  Centred = 1 << 5,    // IconAlign 1
+  Centred = 1 << 5,    // IconAlign 1 (key buttons), TextAlign 1 (static texts)
   Stretches = 1 << 6,  // LockLeft and LockRight: follows the window's width
   Pinned = 1 << 7,     // LockLeft and LockTop
+  Checked = 1 << 8,    // a check box's Value True
+  Italic = 1 << 9,     // texts in italics
+  Scale = 1 << 10,     // TextSize 11: the labels of a slider's scale
+  Default = 1 << 11,   // the window's default push button (Return presses it)
+  OnPage1 = 1 << 12,   // on the first page of the window's tab panel
+  OnPage2 = 1 << 13,   // on its second page
+};
+
+// A slider's design: its range, design value, steps and whether it reports while dragged.
+struct SliderDesign {
+  int minimum, value, maximum;
+  int line_step, page_step;
+  bool live;
 };
 
 struct ControlRow {
@@ -45,21 +67,32 @@ struct ControlRow {
   const char* name;
   int index;  // index in the control array, -1 for a control of its own
   int left, top, width, height;
-  const char* caption;
+  const char* caption;  // tab panels: the tabs' captions, separated by tabs
   unsigned design;
   Events events;
   int icon = 0;           // picture resource id set as Icon before the design values, 0 for none
   const char* help = "";  // HelpTag
   int period = 0;         // timers: Period in ms (every timer starts in Mode 0)
+  const SliderDesign* slider = nullptr;  // sliders: range, value and steps
 };
 
 inline constexpr int kNoIndex = -1;
 
 // The events a control can bind, by their names in the class library.
-enum class Event : uint8_t { MouseUp, MouseDown, MouseExit, MouseEnter, Action, TextChange };
-inline constexpr int kEventCount = 6;
-inline constexpr const char* kEventNames[kEventCount] = {"MouseUp",    "MouseDown", "MouseExit",
-                                                         "MouseEnter", "Action",    "TextChange"};
+enum class Event : uint8_t {
+  MouseUp,
+  MouseDown,
+  MouseExit,
+  MouseEnter,
+  Action,
+  TextChange,
+  Open,
+  ValueChanged
+};
+inline constexpr int kEventCount = 8;
+inline constexpr const char* kEventNames[kEventCount] = {"MouseUp",    "MouseDown",   "MouseExit",
+                                                         "MouseEnter", "Action",      "TextChange",
+                                                         "Open",       "ValueChanged"};
 
 // The events of a group, in binding order.
 struct EventList {

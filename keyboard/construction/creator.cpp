@@ -1,12 +1,20 @@
 #include "keyboard/construction/creator.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "gui/bevel_button.h"
+#include "gui/check_box.h"
 #include "gui/disclosure_triangle.h"
 #include "gui/edit_field.h"
+#include "gui/push_button.h"
 #include "gui/separator.h"
+#include "gui/slider.h"
+#include "gui/static_text.h"
+#include "gui/tab_panel.h"
 #include "gui/timer.h"
+#include "gui/window.h"
 #include "keyboard/Tasto.h"
 #include "keyboard/bottone.h"
 #include "keyboard/construction/resources.h"
@@ -21,6 +29,9 @@ constexpr Event kLabelEvents[] = {Event::MouseDown, Event::MouseExit, Event::Mou
                                   Event::Action};
 constexpr Event kActionEvents[] = {Event::Action};
 constexpr Event kNotesEvents[] = {Event::MouseDown, Event::TextChange};
+constexpr Event kChangeEvents[] = {Event::ValueChanged};
+constexpr Event kOpenEvents[] = {Event::Open};
+constexpr Event kOpenChangeEvents[] = {Event::Open, Event::ValueChanged};
 
 std::unique_ptr<gui::Control> Make(const ControlRow& row) {
   switch (row.kind) {
@@ -38,6 +49,25 @@ std::unique_ptr<gui::Control> Make(const ControlRow& row) {
       return std::make_unique<gui::Separator>();
     case Kind::Timer:
       return std::make_unique<gui::Timer>();
+    case Kind::TabPanel:
+      return std::make_unique<gui::TabPanel>();
+    case Kind::PushButton:
+      return std::make_unique<gui::PushButton>();
+    case Kind::CheckBox:
+      return std::make_unique<gui::CheckBox>();
+    case Kind::Slider:
+      return std::make_unique<gui::Slider>();
+    case Kind::StaticText:
+      return std::make_unique<gui::StaticText>();
+  }
+  return nullptr;
+}
+
+// The window's tab panel: the last one created before the control (a page's controls follow it).
+gui::TabPanel* TabPanelOf(const gui::Control& c) {
+  gui::Window* w = c.Owner();
+  for (int i = w ? w->ControlCount() - 1 : -1; i >= 0; --i) {
+    if (auto* panel = dynamic_cast<gui::TabPanel*>(&w->ControlAt(i))) return panel;
   }
   return nullptr;
 }
@@ -54,6 +84,20 @@ void Place(const ControlRow& row, gui::RectControl& c) {
   c.SetLockRight(stretches);
   c.SetLockTop(pinned);
   c.SetLockBottom(false);
+  if (row.design & (OnPage1 | OnPage2)) {
+    if (gui::TabPanel* panel = TabPanelOf(c)) c.SetPanel(panel, row.design & OnPage1 ? 0 : 1);
+  }
+}
+
+// Texts of the form windows: the system font, 12 points (11 on a slider's scale), never bold
+// or underlined.
+template <class C>
+void FormText(const ControlRow& row, C& c) {
+  c.SetTextFont("System");
+  c.SetTextSize(row.design & Scale ? 11 : 12);
+  c.SetBold(false);
+  c.SetItalic(row.design & Italic);
+  c.SetUnderline(false);
 }
 
 // The values every key button shares, with the row's exceptions.
@@ -114,6 +158,12 @@ EventList EventsOf(Events group) {
       return {kActionEvents, std::size(kActionEvents)};
     case Events::Notes:
       return {kNotesEvents, std::size(kNotesEvents)};
+    case Events::Changes:
+      return {kChangeEvents, std::size(kChangeEvents)};
+    case Events::OpenOnly:
+      return {kOpenEvents, std::size(kOpenEvents)};
+    case Events::OpenChanges:
+      return {kOpenChangeEvents, std::size(kOpenChangeEvents)};
   }
   return {nullptr, 0};
 }
@@ -142,6 +192,58 @@ void ApplyDesign(const ControlRow& row, gui::Control& control) {
       auto& t = static_cast<gui::Timer&>(control);
       t.SetMode(0);
       t.SetPeriod(row.period);
+      break;
+    }
+    case Kind::TabPanel: {
+      auto& t = static_cast<gui::TabPanel&>(control);
+      Place(row, t);
+      std::string_view tabs = row.caption;
+      while (!tabs.empty()) {
+        size_t end = tabs.find('\t');
+        t.AppendTab(std::string(tabs.substr(0, end)));
+        tabs = end == std::string_view::npos ? std::string_view() : tabs.substr(end + 1);
+      }
+      t.SetTextFont("System");
+      t.SetTextSize(12);
+      t.SetValue(0);
+      break;
+    }
+    case Kind::PushButton: {
+      auto& b = static_cast<gui::PushButton&>(control);
+      Place(row, b);
+      b.SetCaption(row.caption);
+      b.SetDefault(row.design & Default);
+      b.SetCancel(false);
+      FormText(row, b);
+      break;
+    }
+    case Kind::CheckBox: {
+      auto& b = static_cast<gui::CheckBox&>(control);
+      Place(row, b);
+      b.SetCaption(row.caption);
+      FormText(row, b);
+      b.SetValue(row.design & Checked);
+      break;
+    }
+    case Kind::Slider: {
+      auto& s = static_cast<gui::Slider&>(control);
+      Place(row, s);
+      if (const SliderDesign* d = row.slider) {
+        s.SetValues(d->minimum, d->value, d->maximum);
+        s.SetLineStep(d->line_step);
+        s.SetPageStep(d->page_step);
+        s.SetLiveScroll(d->live);
+      }
+      break;
+    }
+    case Kind::StaticText: {
+      auto& t = static_cast<gui::StaticText&>(control);
+      Place(row, t);
+      t.SetText(row.caption);
+      // The design's alignments: 0 left, 1 centred.
+      t.SetTextAlign(row.design & Centred ? 1 : 0);
+      t.SetTextColor(gui::Color{0, 0, 0});
+      FormText(row, t);
       break;
     }
   }

@@ -6,8 +6,8 @@
 namespace keyboard {
 
 // The platform services the program runs on, chosen once by main() and kept for its life: the
-// Linux implementation of each service where this machine offers it, and a recording stand-in
-// that does nothing visible where it does not (no X server, no sound device).
+// Linux implementations when an X server answers; otherwise recording stand-ins that do nothing
+// visible, with the keyboard layout named by XKB_DEFAULT_LAYOUT (or "us") for the captions.
 class ProgramServices {
  public:
   ProgramServices();
@@ -16,7 +16,9 @@ class ProgramServices {
   ProgramServices& operator=(const ProgramServices&) = delete;
 
   platform::Services bundle();
-  platform::SoundOutput& sound();
+  platform::SoundOutput& sound() { return bundle().sound; }
+  // True when the Linux implementations are in use.
+  bool on_desktop() const;
 
  private:
   struct Parts;

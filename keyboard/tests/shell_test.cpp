@@ -212,8 +212,9 @@ TEST_F(ShellTest, AboutWindowIsBuiltHiddenAndCloseBringsTheKeyboardBack) {
 }
 
 TEST_F(ShellTest, MiniAndPreferencesWindowsAreBuiltHiddenOnFirstUse) {
-  Start();
+  // The keyboard window's start-up places the mini window, so it exists once started.
   EXPECT_EQ(gui::Existing<MiniWindow>(), nullptr);
+  Start();
   MiniWindow& mini = Finestra2();
   EXPECT_FALSE(mini.Visible());
   EXPECT_EQ(mini.Width(), 82);
