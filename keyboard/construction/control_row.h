@@ -19,40 +19,50 @@ enum class Kind : uint8_t {
   PushButton,
   CheckBox,
   Slider,
-  StaticText
+  StaticText,
+  ListBox,
+  Canvas
 };
 
 // The events a control binds, in the order it binds them; each group names one row of the
 // window's event tables.
 enum class Events : uint8_t {
-  None,        // Separator1
-  Key,         // MouseUp, MouseDown, MouseExit, MouseEnter, Action
-  Hover,       // MouseExit, MouseEnter, Action
-  Label,       // MouseDown, MouseExit, MouseEnter, Action
-  ActionOnly,  // Action
-  Notes,       // MouseDown, TextChange (the notes field)
-  Changes,     // ValueChanged
-  OpenOnly,    // Open
-  OpenChanges  // Open, ValueChanged
+  None,         // Separator1
+  Key,          // MouseUp, MouseDown, MouseExit, MouseEnter, Action
+  Hover,        // MouseExit, MouseEnter, Action
+  Label,        // MouseDown, MouseExit, MouseEnter, Action
+  ActionOnly,   // Action
+  Notes,        // MouseDown, TextChange (the notes field)
+  Changes,      // ValueChanged
+  OpenOnly,     // Open
+  OpenChanges,  // Open, ValueChanged
+  ListClicks,   // CellClick, Change (a list whose clicked row is shown)
+  ListChanges,  // Change
+  Paints,       // Paint (a canvas)
 };
 
 // Where a row departs from the design values its class shares (bits, combined with |).
-enum Design : uint16_t {
+enum Design : uint32_t {
   Shared = 0,
-  Toggle = 1 << 0,     // ButtonType 1: a click flips Value
-  PopUp = 1 << 1,      // HasMenu 1
-  Hidden = 1 << 2,     // Visible False
-  Disabled = 1 << 3,   // Enabled False
-  Small = 1 << 4,      // TextSize 10
-  Centred = 1 << 5,    // IconAlign 1 (key buttons), TextAlign 1 (static texts)
-  Stretches = 1 << 6,  // LockLeft and LockRight: follows the window's width
-  Pinned = 1 << 7,     // LockLeft and LockTop
-  Checked = 1 << 8,    // a check box's Value True
-  Italic = 1 << 9,     // texts in italics
-  Scale = 1 << 10,     // TextSize 11: the labels of a slider's scale
-  Default = 1 << 11,   // the window's default push button (Return presses it)
-  OnPage1 = 1 << 12,   // on the first page of the window's tab panel
-  OnPage2 = 1 << 13,   // on its second page
+  Toggle = 1 << 0,      // ButtonType 1: a click flips Value
+  PopUp = 1 << 1,       // HasMenu 1
+  Hidden = 1 << 2,      // Visible False
+  Disabled = 1 << 3,    // Enabled False
+  Small = 1 << 4,       // TextSize 10
+  Centred = 1 << 5,     // IconAlign 1 (key buttons), TextAlign 1 (static texts)
+  Stretches = 1 << 6,   // LockLeft and LockRight: follows the window's width
+  Pinned = 1 << 7,      // LockLeft and LockTop
+  Checked = 1 << 8,     // a check box's Value True
+  Italic = 1 << 9,      // texts in italics
+  Scale = 1 << 10,      // TextSize 11: the labels of a slider's scale
+  Default = 1 << 11,    // the window's default push button (Return presses it)
+  OnPage1 = 1 << 12,    // on the first page of the window's tab panel
+  OnPage2 = 1 << 13,    // on its second page
+  Large = 1 << 14,      // TextSize 18 (bevel buttons of the label manager)
+  Heading = 1 << 15,    // TextSize 14 (a caution sheet's message line)
+  Right = 1 << 16,      // TextAlign 2 (static texts)
+  FormField = 1 << 17,  // an edit field of a form: System 12 points, takes the focus
+  OneLine = 1 << 18,    // a form's edit field of one line: plain text, no scroll bar
 };
 
 // A slider's design: its range, design value, steps and whether it reports while dragged.
@@ -87,12 +97,15 @@ enum class Event : uint8_t {
   Action,
   TextChange,
   Open,
-  ValueChanged
+  ValueChanged,
+  Change,
+  CellClick,
+  Paint
 };
-inline constexpr int kEventCount = 8;
-inline constexpr const char* kEventNames[kEventCount] = {"MouseUp",    "MouseDown",   "MouseExit",
-                                                         "MouseEnter", "Action",      "TextChange",
-                                                         "Open",       "ValueChanged"};
+inline constexpr int kEventCount = 11;
+inline constexpr const char* kEventNames[kEventCount] = {
+    "MouseUp", "MouseDown",    "MouseExit", "MouseEnter", "Action", "TextChange",
+    "Open",    "ValueChanged", "Change",    "CellClick",  "Paint"};
 
 // The events of a group, in binding order.
 struct EventList {

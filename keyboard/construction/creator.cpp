@@ -5,9 +5,11 @@
 #include <string_view>
 
 #include "gui/bevel_button.h"
+#include "gui/canvas.h"
 #include "gui/check_box.h"
 #include "gui/disclosure_triangle.h"
 #include "gui/edit_field.h"
+#include "gui/list_box.h"
 #include "gui/push_button.h"
 #include "gui/separator.h"
 #include "gui/slider.h"
@@ -32,6 +34,9 @@ constexpr Event kNotesEvents[] = {Event::MouseDown, Event::TextChange};
 constexpr Event kChangeEvents[] = {Event::ValueChanged};
 constexpr Event kOpenEvents[] = {Event::Open};
 constexpr Event kOpenChangeEvents[] = {Event::Open, Event::ValueChanged};
+constexpr Event kListClickEvents[] = {Event::CellClick, Event::Change};
+constexpr Event kListChangeEvents[] = {Event::Change};
+constexpr Event kPaintEvents[] = {Event::Paint};
 
 std::unique_ptr<gui::Control> Make(const ControlRow& row) {
   switch (row.kind) {
@@ -59,6 +64,10 @@ std::unique_ptr<gui::Control> Make(const ControlRow& row) {
       return std::make_unique<gui::Slider>();
     case Kind::StaticText:
       return std::make_unique<gui::StaticText>();
+    case Kind::ListBox:
+      return std::make_unique<gui::ListBox>();
+    case Kind::Canvas:
+      return std::make_unique<gui::Canvas>();
   }
   return nullptr;
 }
@@ -94,7 +103,7 @@ void Place(const ControlRow& row, gui::RectControl& c) {
 template <class C>
 void FormText(const ControlRow& row, C& c) {
   c.SetTextFont("System");
-  c.SetTextSize(row.design & Scale ? 11 : 12);
+  c.SetTextSize(row.design & Scale ? 11 : row.design & Heading ? 14 : 12);
   c.SetBold(false);
   c.SetItalic(row.design & Italic);
   c.SetUnderline(false);
@@ -114,7 +123,7 @@ void KeyButton(const ControlRow& row, gui::BevelButton& b) {
   b.SetIconAlign(row.design & Centred ? 1 : 0);
   // Both names mean the system font; the key classes were designed with the lower-case one.
   b.SetTextFont(row.kind == Kind::BevelButton ? "System" : "system");
-  b.SetTextSize(row.design & Small ? 10 : 12);
+  b.SetTextSize(row.design & Small ? 10 : row.design & Large ? 18 : 12);
   b.SetBold(false);
   b.SetItalic(false);
   b.SetUnderline(false);
@@ -142,6 +151,26 @@ void NotesField(const ControlRow& row, gui::EditField& f) {
   f.SetText(row.caption);
 }
 
+// An edit field of a form window (the label sheets' title and text, the label preview).
+void FormEditField(const ControlRow& row, gui::EditField& f) {
+  Place(row, f);
+  f.SetAcceptFocus(true);
+  bool one_line = row.design & OneLine;
+  f.SetMultiLine(!one_line);
+  f.SetStyled(!one_line);
+  f.SetBorder(true);
+  f.SetScrollBarVertical(!one_line);
+  f.SetScrollBarHorizontal(false);
+  f.SetReadOnly(false);
+  f.SetPassword(false);
+  f.SetAcceptTabs(false);
+  f.SetUseFocusRing(true);
+  FormText(row, f);
+  f.SetTextColor(gui::Color{0, 0, 0});
+  f.SetBackColor(gui::Color{255, 255, 255});
+  f.SetText(row.caption);
+}
+
 }  // namespace
 
 EventList EventsOf(Events group) {
@@ -164,6 +193,12 @@ EventList EventsOf(Events group) {
       return {kOpenEvents, std::size(kOpenEvents)};
     case Events::OpenChanges:
       return {kOpenChangeEvents, std::size(kOpenChangeEvents)};
+    case Events::ListClicks:
+      return {kListClickEvents, std::size(kListClickEvents)};
+    case Events::ListChanges:
+      return {kListChangeEvents, std::size(kListChangeEvents)};
+    case Events::Paints:
+      return {kPaintEvents, std::size(kPaintEvents)};
   }
   return {nullptr, 0};
 }
@@ -176,7 +211,11 @@ void ApplyDesign(const ControlRow& row, gui::Control& control) {
       KeyButton(row, static_cast<gui::BevelButton&>(control));
       break;
     case Kind::EditField:
-      NotesField(row, static_cast<gui::EditField&>(control));
+      if (row.design & FormField) {
+        FormEditField(row, static_cast<gui::EditField&>(control));
+      } else {
+        NotesField(row, static_cast<gui::EditField&>(control));
+      }
       break;
     case Kind::DisclosureTriangle: {
       auto& t = static_cast<gui::DisclosureTriangle&>(control);
@@ -240,12 +279,24 @@ void ApplyDesign(const ControlRow& row, gui::Control& control) {
       auto& t = static_cast<gui::StaticText&>(control);
       Place(row, t);
       t.SetText(row.caption);
-      // The design's alignments: 0 left, 1 centred.
-      t.SetTextAlign(row.design & Centred ? 1 : 0);
+      // The design's alignments: 0 left, 1 centred, 2 right.
+      t.SetTextAlign(row.design & Centred ? 1 : row.design & Right ? 2 : 0);
       t.SetTextColor(gui::Color{0, 0, 0});
       FormText(row, t);
       break;
     }
+    case Kind::ListBox: {
+      auto& l = static_cast<gui::ListBox&>(control);
+      Place(row, l);
+      l.SetColumnCount(1);
+      l.SetSelectionType(0);
+      l.SetTextFont("System");
+      l.SetTextSize(12);
+      break;
+    }
+    case Kind::Canvas:
+      Place(row, static_cast<gui::Canvas&>(control));
+      break;
   }
 }
 

@@ -1,25 +1,24 @@
 // The warning sheet of the label windows.
 #include "keyboard/labels/AvvisoLabel.h"
 
-#include <array>
-
 #include "gui/application.h"
-#include "keyboard/construction/dialog_rows.h"
+#include "keyboard/labels/label_controls.h"
 #include "keyboard/labels/sheets.h"
 
 namespace keyboard {
 namespace {
 
 // clang-format off
-constexpr std::array<DialogRow, 3> kControls{{
-    {DialogKind::Canvas,     "Canvas1",      20, 13,  46, 46, ""},
-    {DialogKind::StaticText, "StaticText1",  62, 14, 371, 34, "", TextCentre, 14},
-    {DialogKind::PushButton, "PushButton1", 360, 64,  69, 20, "OK"},
-}};
-constexpr std::array<DialogHandler<WarningSheet>, 2> kHandlers{{
-    QB_DIALOG_HANDLER(WarningSheet, Canvas1, Paint),
-    QB_DIALOG_HANDLER(WarningSheet, PushButton1, Action),
-}};
+constexpr ControlRow kControls[] = {
+    // class           name           index     left top wide high  caption  design             events
+    {Kind::Canvas,     "Canvas1",     kNoIndex,  20, 13,  46, 46,  "",      Shared,            Events::Paints},
+    {Kind::StaticText, "StaticText1", kNoIndex,  62, 14, 371, 34,  "",      Centred | Heading, Events::None},
+    {Kind::PushButton, "PushButton1", kNoIndex, 360, 64,  69, 20,  "OK",    Shared,            Events::ActionOnly},
+};
+constexpr LabelHandler<WarningSheet> kHandlers[] = {
+    LABEL_HANDLER(WarningSheet, Canvas1, Paint),
+    LABEL_HANDLER(WarningSheet, PushButton1, Action),
+};
 // clang-format on
 
 }  // namespace
@@ -31,7 +30,7 @@ void AvvisoLabel::Layout() {
 }
 
 void AvvisoLabel::CreateControls() {
-  CreateDialogControls<WarningSheet>(*this, kControls, kHandlers);
+  CreateLabelControls<WarningSheet>(*this, kControls, kHandlers);
   Canvas1 = &Get<gui::Canvas>("Canvas1");
   StaticText1 = &Get<gui::StaticText>("StaticText1");
   PushButton1 = &Get<gui::PushButton>("PushButton1");

@@ -2,13 +2,11 @@
 // the group and label sheets or refuse with the warning sheet.
 #include "keyboard/labels/FinestraLabel.h"
 
-#include <array>
-
 #include "gui/application.h"
 #include "gui/dialogs.h"
 #include "keyboard/Finestra1.h"
-#include "keyboard/construction/dialog_rows.h"
 #include "keyboard/labels/group_sheets.h"
+#include "keyboard/labels/label_controls.h"
 #include "keyboard/labels/label_sheets.h"
 #include "keyboard/labels/label_store.h"
 #include "keyboard/labels/sheets.h"
@@ -21,34 +19,35 @@ namespace {
 using W = LabelManagerWindow;
 
 // clang-format off
-constexpr std::array<DialogRow, 14> kControls{{
-    {DialogKind::ListBox,     "ListBox1",    322,  35, 240, 233, ""},
-    {DialogKind::EditField,   "EditField1",   20, 309, 600, 130, "", ManyLines | KeepsStyles},
-    {DialogKind::PushButton,  "PushButton1", 551, 460,  69,  20, "OK", DefaultButton},
-    {DialogKind::BevelButton, "BevelButton1", 20,  78,  30,  30, "+", Standard, 18, "Add Group"},
-    {DialogKind::BevelButton, "BevelButton2", 20, 118,  30,  30, "-", Standard, 18, "Remove Group"},
-    {DialogKind::BevelButton, "BevelButton3", 20, 158,  30,  30, "/", Standard, 18, "Modify Group"},
-    {DialogKind::ListBox,     "ListBox2",     62,  35, 240, 233, ""},
-    {DialogKind::StaticText,  "StaticText4",  62,   9, 101,  20, "Groups selected:", TextRight},
-    {DialogKind::StaticText,  "StaticText5", 400,   9,  77,  20, "Label's title", TextCentre},
-    {DialogKind::BevelButton, "BevelButton4",574,  78,  30,  30, "+", Standard, 18, "Add Label"},
-    {DialogKind::BevelButton, "BevelButton5",574, 118,  30,  30, "-", Standard, 18, "Remove Label"},
-    {DialogKind::BevelButton, "BevelButton6",574, 160,  30,  30, "/", Standard, 18, "Modify Label"},
-    {DialogKind::StaticText,  "StaticText1", 169,   9, 133,  20, "none", TextLeft},
-    {DialogKind::StaticText,  "StaticText2", 261, 281, 100,  20, "Label's text", TextCentre},
-}};
-constexpr std::array<DialogHandler<W>, 10> kHandlers{{
-    QB_DIALOG_HANDLER(W, ListBox1, CellClick),
-    QB_DIALOG_HANDLER(W, ListBox1, Change),
-    QB_DIALOG_HANDLER(W, PushButton1, Action),
-    QB_DIALOG_HANDLER(W, BevelButton1, Action),
-    QB_DIALOG_HANDLER(W, BevelButton2, Action),
-    QB_DIALOG_HANDLER(W, BevelButton3, Action),
-    QB_DIALOG_HANDLER(W, ListBox2, Change),
-    QB_DIALOG_HANDLER(W, BevelButton4, Action),
-    QB_DIALOG_HANDLER(W, BevelButton5, Action),
-    QB_DIALOG_HANDLER(W, BevelButton6, Action),
-}};
+constexpr ControlRow kControls[] = {
+    // class            name            index     left  top wide high  caption             design                 events                  icon help
+    {Kind::ListBox,     "ListBox1",     kNoIndex,  322,  35, 240, 233, "",                 Shared,                Events::ListClicks},
+    {Kind::EditField,   "EditField1",   kNoIndex,   20, 309, 600, 130, "",                 FormField,             Events::None},
+    {Kind::PushButton,  "PushButton1",  kNoIndex,  551, 460,  69,  20, "OK",               Default,               Events::ActionOnly},
+    {Kind::BevelButton, "BevelButton1", kNoIndex,   20,  78,  30,  30, "+",                Large,                 Events::ActionOnly, 0, "Add Group"},
+    {Kind::BevelButton, "BevelButton2", kNoIndex,   20, 118,  30,  30, "-",                Large,                 Events::ActionOnly, 0, "Remove Group"},
+    {Kind::BevelButton, "BevelButton3", kNoIndex,   20, 158,  30,  30, "/",                Large,                 Events::ActionOnly, 0, "Modify Group"},
+    {Kind::ListBox,     "ListBox2",     kNoIndex,   62,  35, 240, 233, "",                 Shared,                Events::ListChanges},
+    {Kind::StaticText,  "StaticText4",  kNoIndex,   62,   9, 101,  20, "Groups selected:", Right,                 Events::None},
+    {Kind::StaticText,  "StaticText5",  kNoIndex,  400,   9,  77,  20, "Label's title",    Centred,               Events::None},
+    {Kind::BevelButton, "BevelButton4", kNoIndex,  574,  78,  30,  30, "+",                Large,                 Events::ActionOnly, 0, "Add Label"},
+    {Kind::BevelButton, "BevelButton5", kNoIndex,  574, 118,  30,  30, "-",                Large,                 Events::ActionOnly, 0, "Remove Label"},
+    {Kind::BevelButton, "BevelButton6", kNoIndex,  574, 160,  30,  30, "/",                Large,                 Events::ActionOnly, 0, "Modify Label"},
+    {Kind::StaticText,  "StaticText1",  kNoIndex,  169,   9, 133,  20, "none",             Shared,                Events::None},
+    {Kind::StaticText,  "StaticText2",  kNoIndex,  261, 281, 100,  20, "Label's text",     Centred,               Events::None},
+};
+constexpr LabelHandler<W> kHandlers[] = {
+    LABEL_HANDLER(W, ListBox1, CellClick),
+    LABEL_HANDLER(W, ListBox1, Change),
+    LABEL_HANDLER(W, PushButton1, Action),
+    LABEL_HANDLER(W, BevelButton1, Action),
+    LABEL_HANDLER(W, BevelButton2, Action),
+    LABEL_HANDLER(W, BevelButton3, Action),
+    LABEL_HANDLER(W, ListBox2, Change),
+    LABEL_HANDLER(W, BevelButton4, Action),
+    LABEL_HANDLER(W, BevelButton5, Action),
+    LABEL_HANDLER(W, BevelButton6, Action),
+};
 // clang-format on
 
 constexpr const char* kNone = "none";
@@ -70,7 +69,7 @@ void FinestraLabel::Layout() {
 }
 
 void FinestraLabel::CreateControls() {
-  CreateDialogControls<W>(*this, kControls, kHandlers);
+  CreateLabelControls<W>(*this, kControls, kHandlers);
   ListBox1 = &Get<gui::ListBox>("ListBox1");
   EditField1 = &Get<gui::EditField>("EditField1");
   PushButton1 = &Get<gui::PushButton>("PushButton1");

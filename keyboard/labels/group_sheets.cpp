@@ -1,13 +1,11 @@
 // The group sheets: the name sheet that creates or renames a group, and the deletion question.
 #include "keyboard/labels/group_sheets.h"
 
-#include <array>
-
 #include "gui/application.h"
 #include "gui/dialogs.h"
 #include "keyboard/Finestra1.h"
-#include "keyboard/construction/dialog_rows.h"
 #include "keyboard/labels/FinestraLabel.h"
+#include "keyboard/labels/label_controls.h"
 #include "keyboard/labels/label_store.h"
 #include "keyboard/labels/sheets.h"
 #include "keyboard/shell/app.h"
@@ -17,29 +15,30 @@ namespace keyboard {
 namespace {
 
 // clang-format off
-constexpr std::array<DialogRow, 4> kNameControls{{
-    {DialogKind::StaticText, "StaticText1", 192,  7, 100, 20, "GROUP", TextCentre},
-    {DialogKind::EditField,  "EditField1",   13, 33, 451, 22, ""},
-    {DialogKind::PushButton, "PushButton2", 302, 90,  69, 20, "Cancel"},
-    {DialogKind::PushButton, "PushButton1", 383, 90,  69, 20, "OK", DefaultButton},
-}};
-constexpr std::array<DialogHandler<GroupNameSheet>, 2> kNameHandlers{{
-    QB_DIALOG_HANDLER(GroupNameSheet, PushButton2, Action),
-    QB_DIALOG_HANDLER(GroupNameSheet, PushButton1, Action),
-}};
+constexpr ControlRow kNameControls[] = {
+    // class           name           index     left top wide high  caption   design               events
+    {Kind::StaticText, "StaticText1", kNoIndex, 192,  7, 100, 20,  "GROUP",  Centred,             Events::None},
+    {Kind::EditField,  "EditField1",  kNoIndex,  13, 33, 451, 22,  "",       FormField | OneLine, Events::None},
+    {Kind::PushButton, "PushButton2", kNoIndex, 302, 90,  69, 20,  "Cancel", Shared,              Events::ActionOnly},
+    {Kind::PushButton, "PushButton1", kNoIndex, 383, 90,  69, 20,  "OK",     Default,             Events::ActionOnly},
+};
+constexpr LabelHandler<GroupNameSheet> kNameHandlers[] = {
+    LABEL_HANDLER(GroupNameSheet, PushButton2, Action),
+    LABEL_HANDLER(GroupNameSheet, PushButton1, Action),
+};
 
-constexpr std::array<DialogRow, 4> kDeleteControls{{
-    {DialogKind::Canvas,     "Canvas1",      20, 13,  46, 46, ""},
-    {DialogKind::StaticText, "StaticText1",  73, 15, 299, 39,
-     "Are you sure of wanting to delete a group?", TextCentre, 14},
-    {DialogKind::PushButton, "PushButton2", 222, 66,  69, 20, "Cancel"},
-    {DialogKind::PushButton, "PushButton1", 303, 66,  69, 20, "OK"},
-}};
-constexpr std::array<DialogHandler<GroupDeleteSheet>, 3> kDeleteHandlers{{
-    QB_DIALOG_HANDLER(GroupDeleteSheet, Canvas1, Paint),
-    QB_DIALOG_HANDLER(GroupDeleteSheet, PushButton2, Action),
-    QB_DIALOG_HANDLER(GroupDeleteSheet, PushButton1, Action),
-}};
+constexpr ControlRow kDeleteControls[] = {
+    // class           name           index     left top wide high  caption                                        design             events
+    {Kind::Canvas,     "Canvas1",     kNoIndex,  20, 13,  46, 46,  "",                                            Shared,            Events::Paints},
+    {Kind::StaticText, "StaticText1", kNoIndex,  73, 15, 299, 39,  "Are you sure of wanting to delete a group?",  Centred | Heading, Events::None},
+    {Kind::PushButton, "PushButton2", kNoIndex, 222, 66,  69, 20,  "Cancel",                                      Shared,            Events::ActionOnly},
+    {Kind::PushButton, "PushButton1", kNoIndex, 303, 66,  69, 20,  "OK",                                          Shared,            Events::ActionOnly},
+};
+constexpr LabelHandler<GroupDeleteSheet> kDeleteHandlers[] = {
+    LABEL_HANDLER(GroupDeleteSheet, Canvas1, Paint),
+    LABEL_HANDLER(GroupDeleteSheet, PushButton2, Action),
+    LABEL_HANDLER(GroupDeleteSheet, PushButton1, Action),
+};
 // clang-format on
 
 }  // namespace
@@ -51,7 +50,7 @@ void FinestraNuovoGruppo::Layout() {
 }
 
 void FinestraNuovoGruppo::CreateControls() {
-  CreateDialogControls<GroupNameSheet>(*this, kNameControls, kNameHandlers);
+  CreateLabelControls<GroupNameSheet>(*this, kNameControls, kNameHandlers);
   StaticText1 = &Get<gui::StaticText>("StaticText1");
   EditField1 = &Get<gui::EditField>("EditField1");
   PushButton2 = &Get<gui::PushButton>("PushButton2");
@@ -128,7 +127,7 @@ void AvvisoCancellazioneGruppo::Layout() {
 }
 
 void AvvisoCancellazioneGruppo::CreateControls() {
-  CreateDialogControls<GroupDeleteSheet>(*this, kDeleteControls, kDeleteHandlers);
+  CreateLabelControls<GroupDeleteSheet>(*this, kDeleteControls, kDeleteHandlers);
   Canvas1 = &Get<gui::Canvas>("Canvas1");
   StaticText1 = &Get<gui::StaticText>("StaticText1");
   PushButton2 = &Get<gui::PushButton>("PushButton2");

@@ -1,12 +1,10 @@
 // The label sheets: the sheet that writes a new or modified label, and the deletion question.
 #include "keyboard/labels/label_sheets.h"
 
-#include <array>
-
 #include "gui/application.h"
 #include "gui/dialogs.h"
-#include "keyboard/construction/dialog_rows.h"
 #include "keyboard/labels/FinestraLabel.h"
+#include "keyboard/labels/label_controls.h"
 #include "keyboard/labels/label_store.h"
 #include "keyboard/labels/sheets.h"
 
@@ -14,31 +12,32 @@ namespace keyboard {
 namespace {
 
 // clang-format off
-constexpr std::array<DialogRow, 6> kLabelControls{{
-    {DialogKind::StaticText, "StaticText1", 195,   7, 100,  20, "Label's title", TextCentre},
-    {DialogKind::EditField,  "EditField1",   20,  33, 451,  22, ""},
-    {DialogKind::StaticText, "StaticText2", 195,  71, 100,  20, "Label's text", TextCentre},
-    {DialogKind::EditField,  "EditField2",   20, 103, 451, 203, "", ManyLines | KeepsStyles},
-    {DialogKind::PushButton, "PushButton2", 321, 328,  69,  20, "Cancel"},
-    {DialogKind::PushButton, "PushButton1", 402, 328,  69,  20, "OK", DefaultButton},
-}};
-constexpr std::array<DialogHandler<LabelSheet>, 2> kLabelHandlers{{
-    QB_DIALOG_HANDLER(LabelSheet, PushButton2, Action),
-    QB_DIALOG_HANDLER(LabelSheet, PushButton1, Action),
-}};
+constexpr ControlRow kLabelControls[] = {
+    // class           name           index     left  top wide high  caption          design               events
+    {Kind::StaticText, "StaticText1", kNoIndex, 195,   7, 100,  20, "Label's title",  Centred,             Events::None},
+    {Kind::EditField,  "EditField1",  kNoIndex,  20,  33, 451,  22, "",               FormField | OneLine, Events::None},
+    {Kind::StaticText, "StaticText2", kNoIndex, 195,  71, 100,  20, "Label's text",   Centred,             Events::None},
+    {Kind::EditField,  "EditField2",  kNoIndex,  20, 103, 451, 203, "",               FormField,           Events::None},
+    {Kind::PushButton, "PushButton2", kNoIndex, 321, 328,  69,  20, "Cancel",         Shared,              Events::ActionOnly},
+    {Kind::PushButton, "PushButton1", kNoIndex, 402, 328,  69,  20, "OK",             Default,             Events::ActionOnly},
+};
+constexpr LabelHandler<LabelSheet> kLabelHandlers[] = {
+    LABEL_HANDLER(LabelSheet, PushButton2, Action),
+    LABEL_HANDLER(LabelSheet, PushButton1, Action),
+};
 
-constexpr std::array<DialogRow, 4> kDeleteControls{{
-    {DialogKind::Canvas,     "Canvas1",      20, 13,  46, 46, ""},
-    {DialogKind::StaticText, "StaticText1",  70, 15, 299, 39,
-     "Are you sure of wanting to delete a label?", TextCentre, 14},
-    {DialogKind::PushButton, "PushButton2", 219, 66,  69, 20, "Cancel"},
-    {DialogKind::PushButton, "PushButton1", 300, 66,  69, 20, "OK"},
-}};
-constexpr std::array<DialogHandler<LabelDeleteSheet>, 3> kDeleteHandlers{{
-    QB_DIALOG_HANDLER(LabelDeleteSheet, Canvas1, Paint),
-    QB_DIALOG_HANDLER(LabelDeleteSheet, PushButton2, Action),
-    QB_DIALOG_HANDLER(LabelDeleteSheet, PushButton1, Action),
-}};
+constexpr ControlRow kDeleteControls[] = {
+    // class           name           index     left top wide high  caption                                        design             events
+    {Kind::Canvas,     "Canvas1",     kNoIndex,  20, 13,  46, 46,  "",                                            Shared,            Events::Paints},
+    {Kind::StaticText, "StaticText1", kNoIndex,  70, 15, 299, 39,  "Are you sure of wanting to delete a label?",  Centred | Heading, Events::None},
+    {Kind::PushButton, "PushButton2", kNoIndex, 219, 66,  69, 20,  "Cancel",                                      Shared,            Events::ActionOnly},
+    {Kind::PushButton, "PushButton1", kNoIndex, 300, 66,  69, 20,  "OK",                                          Shared,            Events::ActionOnly},
+};
+constexpr LabelHandler<LabelDeleteSheet> kDeleteHandlers[] = {
+    LABEL_HANDLER(LabelDeleteSheet, Canvas1, Paint),
+    LABEL_HANDLER(LabelDeleteSheet, PushButton2, Action),
+    LABEL_HANDLER(LabelDeleteSheet, PushButton1, Action),
+};
 // clang-format on
 
 }  // namespace
@@ -50,7 +49,7 @@ void FinestraNuovaLabel::Layout() {
 }
 
 void FinestraNuovaLabel::CreateControls() {
-  CreateDialogControls<LabelSheet>(*this, kLabelControls, kLabelHandlers);
+  CreateLabelControls<LabelSheet>(*this, kLabelControls, kLabelHandlers);
   StaticText1 = &Get<gui::StaticText>("StaticText1");
   EditField1 = &Get<gui::EditField>("EditField1");
   StaticText2 = &Get<gui::StaticText>("StaticText2");
@@ -126,7 +125,7 @@ void AvvisoCancellazioneLabel::Layout() {
 }
 
 void AvvisoCancellazioneLabel::CreateControls() {
-  CreateDialogControls<LabelDeleteSheet>(*this, kDeleteControls, kDeleteHandlers);
+  CreateLabelControls<LabelDeleteSheet>(*this, kDeleteControls, kDeleteHandlers);
   Canvas1 = &Get<gui::Canvas>("Canvas1");
   StaticText1 = &Get<gui::StaticText>("StaticText1");
   PushButton2 = &Get<gui::PushButton>("PushButton2");

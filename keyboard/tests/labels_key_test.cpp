@@ -91,9 +91,21 @@ TEST_F(LabelKeyTest, EveryLabelRowTypesThePlainTextOfTheFileItShows) {
     EXPECT_EQ(c.kind, LabelKeyChoice::TypeLabel) << row;
     EXPECT_EQ(c.text, text) << row;
   }
-  // The separator chooses nothing; the menu holds its rows until the next press.
+  // The separator chooses nothing.
   EXPECT_EQ(LabelKeyChoiceFor(w(), 4).kind, LabelKeyChoice::Nothing);
-  Press(1);
+
+  // Choosing a row types by the clipboard and Command-V, then clicks when the click is on.
+  for (std::string flag : {"acceso", "spento"}) {
+    SCOPED_TRACE(flag);
+    w().SuonoTasto = flag;
+    ui.clipboard = "before";
+    fakes.key_poster.clear();
+    size_t sounds = ui.SoundsPlayed().size();
+    Press(1);
+    EXPECT_EQ(ui.clipboard, "Kind regards,\nM.");
+    EXPECT_FALSE(fakes.key_poster.events().empty());
+    EXPECT_EQ(ui.SoundsPlayed().size(), sounds + (flag == "acceso" ? 1 : 0));
+  }
   EXPECT_EQ(w().GruppoSel, "G");
   EXPECT_EQ(gui::Existing<LabelManagerWindow>(), nullptr);
 }

@@ -422,9 +422,9 @@ TEST_F(LabelManagerTest, AFailedWriteOrDeletionWarnsAndKeepsWhatTheUserHas) {
   auto& m = Manager();
   SelectGroup("G");
 
-  // A title the file system refuses (too long once the temporary name is added): the sheet stays
-  // open with the typed text.
-  const std::string too_long(250, 'x');
+  // A title the file system refuses (longer than a file name may be): the sheet stays open with
+  // the typed text.
+  const std::string too_long(256, 'x');
   std::string warning;
   InSheet<LabelSheet>([&](LabelSheet& s) {
     s.EditField1->SetText(too_long);
