@@ -485,6 +485,49 @@ TEST_F(LabelManagerTest, SheetsActOnTheManagersGroupWhateverTheLabelKeyDidMeanwh
   EXPECT_EQ(Names(root() / "Current"), (std::vector<std::string>{"c"}));
 }
 
+TEST_F(LabelManagerTest, WindowsAreBuiltFromTheirDesignTables) {
+  auto& m = Manager();
+  EXPECT_EQ((std::vector<int>{m.Width(), m.Height(), m.Frame()}), (std::vector<int>{640, 500, 0}));
+  std::vector<std::string> names;
+  for (int i = 0; i < m.ControlCount(); ++i) names.push_back(m.ControlAt(i).Name());
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "ListBox1", "EditField1", "PushButton1", "BevelButton1", "BevelButton2",
+                       "BevelButton3", "ListBox2", "StaticText4", "StaticText5", "BevelButton4",
+                       "BevelButton5", "BevelButton6", "StaticText1", "StaticText2"}));
+  const std::pair<gui::BevelButton*, std::string> buttons[] = {
+      {m.BevelButton1, "+ Add Group"},    {m.BevelButton2, "- Remove Group"},
+      {m.BevelButton3, "/ Modify Group"}, {m.BevelButton4, "+ Add Label"},
+      {m.BevelButton5, "- Remove Label"}, {m.BevelButton6, "/ Modify Label"}};
+  for (auto& [b, want] : buttons) {
+    EXPECT_EQ(b->Caption() + " " + b->HelpTag(), want);
+    EXPECT_EQ(b->TextSize(), 18);
+  }
+  EXPECT_TRUE(m.PushButton1->Default());
+  EXPECT_EQ(m.StaticText4->TextAlign(), 2);  // right
+  EXPECT_EQ(m.StaticText5->TextAlign(), 1);  // centred
+  EXPECT_TRUE(m.EditField1->MultiLine() && m.EditField1->Styled());
+
+  InSheet<LabelSheet>([&](LabelSheet& s) {
+    EXPECT_EQ((std::vector<int>{s.Width(), s.Height()}), (std::vector<int>{491, 368}));
+    EXPECT_FALSE(s.EditField1->MultiLine() || s.EditField1->Styled());
+    EXPECT_TRUE(s.EditField2->MultiLine() && s.EditField2->Styled());
+    EXPECT_TRUE(s.PushButton1->Default());
+    ui.Click(*s.PushButton2);
+  });
+  Group("G");
+  m.Close();
+  auto& again = Manager();
+  again.ListBox2->SetListIndex(0);
+  ui.Click(*again.BevelButton4);
+  InSheet<GroupDeleteSheet>([&](GroupDeleteSheet& s) {
+    EXPECT_EQ(s.StaticText1->TextSize(), 14);
+    EXPECT_FALSE(s.PushButton1->Default() || s.PushButton2->Default());
+    ui.Click(*s.PushButton2);
+  });
+  ui.Click(*again.BevelButton2);
+  ExpectNoSheet();
+}
+
 TEST_F(LabelManagerTest, SheetsDrawTheCautionIconAndSitOverTheManager) {
   auto& m = Manager();
   std::string warning;
