@@ -89,7 +89,7 @@ void FinestraLabel::CreateControls() {
 std::optional<gui::FolderItem> FinestraLabel::CartellaGruppoSelezionato() const {
   const auto& root = App().CartellaGruppi;
   if (!root || ListBox2->SelCount() == 0) return std::nullopt;
-  return root->Child(ListBox2->Text());
+  return ItemNamed(*root, ListBox2->Text());
 }
 
 void FinestraLabel::Open() {
@@ -102,8 +102,8 @@ void FinestraLabel::Open() {
 }
 
 void FinestraLabel::ListBox2_Change(gui::ListBox& groups) {
-  if (groups.SelCount() > 0 && App().CartellaGruppi) {
-    App().CartellaEtichette = App().CartellaGruppi->Child(groups.Text());
+  if (auto folder = CartellaGruppoSelezionato()) {
+    App().CartellaEtichette = *folder;
     ListBox1->DeleteAllRows();
     StaticText1->SetText(groups.Text());
     FillList(*ListBox1, *App().CartellaEtichette);

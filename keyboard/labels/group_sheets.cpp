@@ -80,8 +80,8 @@ void FinestraNuovoGruppo::PushButton1_Action(gui::PushButton&) {
     return;
   }
   if (manager.ModificaGruppo) {
-    gui::FolderItem group = root->Child(manager.ListBox2->Text());
-    switch (RenameWithoutReplacing(group, name)) {
+    auto group = ItemNamed(*root, manager.ListBox2->Text());
+    switch (group ? RenameWithoutReplacing(*group, name) : RenameResult::Missing) {
       case RenameResult::Done:
         break;
       case RenameResult::Taken:
@@ -144,8 +144,8 @@ void AvvisoCancellazioneGruppo::PushButton1_Action(gui::PushButton&) {
   int row = manager.ListBox2->ListIndex();
   if (root && row >= 0) {
     // Only the group's own item goes: whole into the Trash when it holds anything.
-    gui::FolderItem group = root->Child(manager.ListBox2->List(row));
-    if (!DeleteGroup(group) && group.Exists()) {
+    auto group = ItemNamed(*root, manager.ListBox2->List(row));
+    if (group && !DeleteGroup(*group) && group->Exists()) {
       Refuse(*this, "The group could not be deleted!");
       Close();
       return;

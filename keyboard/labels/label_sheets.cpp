@@ -86,8 +86,8 @@ void FinestraNuovaLabel::PushButton1_Action(gui::PushButton&) {
   }
   gui::FolderItem label = folder->Child(title);
   if (manager.ModificaLabel) {
-    gui::FolderItem old = folder->Child(manager.ListBox1->Text());
-    switch (RenameWithoutReplacing(old, title)) {
+    auto old = ItemNamed(*folder, manager.ListBox1->Text());
+    switch (old ? RenameWithoutReplacing(*old, title) : RenameResult::Missing) {
       case RenameResult::Done:
       case RenameResult::Missing:  // gone meanwhile: the text goes under the new title
         break;
@@ -142,8 +142,8 @@ void AvvisoCancellazioneLabel::PushButton1_Action(gui::PushButton&) {
   int row = manager.ListBox1->ListIndex();
   if (folder && row >= 0) {
     // Deleted outright, never into the Trash; a folder listed as a label goes only when empty.
-    gui::FolderItem label = folder->Child(manager.ListBox1->List(row));
-    if (!label.Delete() && label.Exists()) {
+    auto label = ItemNamed(*folder, manager.ListBox1->List(row));
+    if (label && !label->Delete() && label->Exists()) {
       Refuse(*this, "The label could not be deleted!");
       Close();
       return;

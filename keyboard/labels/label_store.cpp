@@ -74,6 +74,11 @@ bool IsSafeName(std::string_view name) {
   return true;
 }
 
+std::optional<gui::FolderItem> ItemNamed(const gui::FolderItem& folder, std::string_view name) {
+  if (!IsSafeName(name)) return std::nullopt;
+  return folder.Child(std::string(name));
+}
+
 bool Listed(const gui::FolderItem& item) {
   return item.Visible() && IsSafeName(item.Name());
 }

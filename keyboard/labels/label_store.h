@@ -16,6 +16,10 @@ namespace keyboard {
 // Refused: "", ".", "..", and any name holding "/" or a control character (NUL, line breaks ...).
 bool IsSafeName(std::string_view name);
 
+// The item of that name directly inside `folder`; nothing when the name is not a safe one (so an
+// empty row text never stands for the folder itself).
+std::optional<gui::FolderItem> ItemNamed(const gui::FolderItem& folder, std::string_view name);
+
 // An item that lists: visible (not dot-named) and under a safe name. Items that do not list still
 // count among their folder's items.
 bool Listed(const gui::FolderItem& item);
