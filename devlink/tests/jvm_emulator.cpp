@@ -107,6 +107,14 @@ JNIEXPORT jobjectArray JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_control
   return arrays(env, all);
 }
 
+JNIEXPORT void JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_setControlAnswer(
+    JNIEnv* env, jclass, jint device, jint requestType, jint request, jbyteArray answer) {
+  devices()
+      .at(static_cast<size_t>(device))
+      ->setControlAnswer(static_cast<uint8_t>(requestType), static_cast<uint8_t>(request),
+                         bytes(env, answer));
+}
+
 JNIEXPORT void JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_removeSegment(JNIEnv*, jclass,
                                                                                jint key) {
   int id = shmget(key, 0, 0);

@@ -161,6 +161,16 @@ void EmulatedDevice::setFeatureAnswer(uint8_t command, uint8_t argument,
   featureAnswers_[{command, argument}] = std::move(answer);
 }
 
+void EmulatedDevice::setControlAnswer(uint8_t requestType, uint8_t request,
+                                      std::vector<uint8_t> answer) {
+  std::lock_guard lock(mutex_);
+  controlAnswers_[{requestType, request}] = std::move(answer);
+}
+void EmulatedDevice::setControlStalls(uint8_t requestType, uint8_t request) {
+  std::lock_guard lock(mutex_);
+  controlStalls_.insert({requestType, request});
+}
+
 void EmulatedDevice::injectReport(std::vector<uint8_t> report) {
   std::lock_guard lock(mutex_);
   reports_.push_back(std::move(report));
@@ -223,7 +233,12 @@ bool EmulatedDevice::answerControl(Urb& urb) {
 
   std::vector<uint8_t> answer;
   bool stall = false;
-  if (r.requestType == 0x80 && r.request == 6 && (r.value >> 8) == 3) {  // string
+  if (controlStalls_.count({r.requestType, r.request})) {
+    stall = true;
+  } else if (auto it = controlAnswers_.find({r.requestType, r.request});
+             it != controlAnswers_.end()) {
+    answer = it->second;
+  } else if (r.requestType == 0x80 && r.request == 6 && (r.value >> 8) == 3) {  // string
     const int index = r.value & 0xFF;
     if (stringsFail_) {
       stall = true;

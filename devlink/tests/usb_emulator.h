@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ class EmulatedDevice {
   // The GET_REPORT answer of feature report 2 after the tablet command (cmd, arg).
   void setFeatureAnswer(uint8_t command, uint8_t argument, std::vector<uint8_t> answer);
   void setStringsFail(bool fail);
+  // The answer (IN data) of any other class request, or a stall for it.
+  void setControlAnswer(uint8_t requestType, uint8_t request, std::vector<uint8_t> answer);
+  void setControlStalls(uint8_t requestType, uint8_t request);
 
   // Input reports: one completes the IN read in flight (or waits for the next one).
   void injectReport(std::vector<uint8_t> report);
@@ -108,6 +112,8 @@ class EmulatedDevice {
   uint8_t lastCommand_ = 0;
   uint8_t lastArgument_ = 0;
   std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> featureAnswers_;
+  std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> controlAnswers_;
+  std::set<std::pair<uint8_t, uint8_t>> controlStalls_;
   std::vector<std::vector<uint8_t>> reports_;
   std::vector<Write> writes_;
   std::vector<ControlRequest> controls_;

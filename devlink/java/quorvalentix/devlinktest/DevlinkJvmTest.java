@@ -54,7 +54,8 @@ public final class DevlinkJvmTest {
         USB + "readNativeUsbState", USB + "getNativeUsbVid", USB + "getNativeUsbPid",
         USB + "getNativeUsbSerialNumber", USB + "getNativeUsbProductName",
         USB + "getNativeUsbFirmwareVersion", USB + "readMaxX", USB + "readMaxY",
-        IO + "readMaxX", IO + "readMaxY"};
+        IO + "readMaxX", IO + "readMaxY", USB + "dfuDetach", USB + "dfuDownload",
+        USB + "dfuGetStatus", USB + "dfuClearStatus", USB + "dfuGetState", USB + "dfuAbort"};
     for (String n : handleNatives) {
       check(lines.contains(
                 "DEVLINK: " + n + ".  USBDevice* doesn't exist for nativeInstanceHandle 0"),
@@ -62,11 +63,9 @@ public final class DevlinkJvmTest {
     }
     check(lines.contains("DBG: readMaxX on USBDevice* 0x0"), "readMaxX debug line");
     check(lines.contains("DBG: readMaxY on USBDevice* 0x0"), "readMaxY debug line");
-    for (String n : new String[] {"dfuDetach", "dfuDownload", "dfuGetStatus", "dfuClearStatus",
-             "dfuGetState", "dfuAbort", "subscribeUSBChangeEvents",
-             "unsubscribeUSBChangeEvents"}) {
-      check(lines.contains("DEVLINK: " + USB + n + " is not available."), "line of " + n);
-    }
+    check(lines.contains("DEVLINK: " + USB + "dfuGetStatus."), "dfuGetStatus's first line");
+    check(lines.contains("DEVLINK: DFU Download Succeeded.  Bytes written (3)"), "download line");
+    check(lines.contains("DEVLINK: DFU Download Failed."), "refused download length");
     check(lines.contains("DEVLINK: Read thread is starting for device: Board 2.10"),
         "reader line");
     check(lines.contains("DEVLINK: write_Device Succeeded.  Bytes written (8)"), "write line");
@@ -174,8 +173,33 @@ public final class DevlinkJvmTest {
     }
     check(NativeUSB.getNativeUsbVid(handle) == 0, "destroyed handle");
 
+    dfu();
     sharedMemory();
     say("done");
+  }
+
+  private static void dfu() {
+    int loader = EmulatedUsb.add(1, 9, 0x0483, 0xDF11, 64, "Maker QVXLOADR", "Loader", "", "",
+        new byte[0]);
+    long handle = NativeUSB.createNativeUsbInstance();
+    check(NativeUSB.connectNativeUsb(handle, EmulatedUsb.url(loader)), "open the loader");
+    check(NativeUSB.dfuDetach(handle) && NativeUSB.dfuClearStatus(handle)
+            && NativeUSB.dfuAbort(handle),
+        "requests without data");
+    // Characters give their low bytes; the length decides, the array is cut or padded.
+    check(NativeUSB.dfuDownload(handle, 3, new char[] {0x1234, 'A'}, 3), "download");
+    byte[][] controls = EmulatedUsb.controlData(loader);
+    check(Arrays.equals(controls[controls.length - 1], new byte[] {0x34, 'A', 0}),
+        "download data: " + Arrays.toString(controls[controls.length - 1]));
+    check(!NativeUSB.dfuDownload(handle, 4, new char[] {1}, -1), "negative length refused");
+    EmulatedUsb.setControlAnswer(loader, 0xA1, 3, new byte[] {0, 100, 0, 0, 5, 0});
+    EmulatedUsb.setControlAnswer(loader, 0xA1, 5, new byte[] {5});
+    check(Arrays.equals(NativeUSB.dfuGetStatus(handle), new byte[] {0, 100, 0, 0, 5, 0}),
+        "status");
+    check(Arrays.equals(NativeUSB.dfuGetState(handle), new byte[] {5}), "state");
+    EmulatedUsb.setControlAnswer(loader, 0xA1, 3, new byte[] {0, 100, 0, 0, 5});
+    check(NativeUSB.dfuGetStatus(handle) == null, "short status is null");
+    NativeUSB.destroyNativeUsbInstance(handle);
   }
 
   private static void sharedMemory() {

@@ -17,5 +17,7 @@ final class EmulatedUsb {
   static native byte[][] writes(int device);
   /** The OUT data of the control requests so far. */
   static native byte[][] controlData(int device);
+  /** The IN answer of a class request (DFU_GETSTATUS, DFU_GETSTATE). */
+  static native void setControlAnswer(int device, int requestType, int request, byte[] answer);
   static native void removeSegment(int key);
 }
