@@ -9,6 +9,7 @@
 #include "devlink/USBDevice.h"
 #include "devlink/console.h"
 #include "devlink/device_url.h"
+#include "devlink/notifications.h"
 #include "devlink/registry.h"
 #include "devlink/usb_context.h"
 
@@ -67,11 +68,6 @@ jint readMax(jlong handle, const char* native, bool x) {
   auto device = checkedDevice(handle, native);
   if (!device) return 0;
   return x ? device->GetMaxX() : device->GetMaxY();
-}
-
-// Natives whose work comes with a later release: one line, and the failure value.
-void notAvailable(const char* native) {
-  consoleLine(std::string("DEVLINK: ") + native + " is not available.");
 }
 
 }  // namespace
@@ -247,13 +243,13 @@ JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuAbo
 }
 
 JNIEXPORT void JNICALL
-Java_quorvalentix_dm_connections_usb_NativeUSB_subscribeUSBChangeEvents(JNIEnv*, jclass) {
-  notAvailable(__func__);
+Java_quorvalentix_dm_connections_usb_NativeUSB_subscribeUSBChangeEvents(JNIEnv* env, jclass) {
+  devlink::subscribeUSBChangeEvents(env);
 }
 
 JNIEXPORT void JNICALL
 Java_quorvalentix_dm_connections_usb_NativeUSB_unsubscribeUSBChangeEvents(JNIEnv*, jclass) {
-  notAvailable(__func__);
+  devlink::unsubscribeUSBChangeEvents();
 }
 
 }  // extern "C"

@@ -129,7 +129,25 @@ EmulatedDevice& UsbTestbed::add(const DeviceSpec& spec) {
   return *impl_->devices.back();
 }
 
+EmulatedDevice& UsbTestbed::plug(const DeviceSpec& spec) {
+  EmulatedDevice& device = add(spec);
+  umockdev_testbed_uevent(impl_->testbed, device.syspath().c_str(), "add");
+  return device;
+}
+
+void UsbTestbed::unplug(EmulatedDevice& device) {
+  device.unplug();
+  umockdev_testbed_uevent(impl_->testbed, device.syspath().c_str(), "remove");
+  umockdev_testbed_remove_device(impl_->testbed, device.syspath().c_str());
+}
+
 EmulatedDevice::EmulatedDevice(const DeviceSpec& spec) : spec_(spec) {}
+
+std::string EmulatedDevice::syspath() const {
+  char path[64];
+  std::snprintf(path, sizeof path, "/sys/devices/usb%d/%d-%d", spec_.bus, spec_.bus, spec_.address);
+  return path;
+}
 EmulatedDevice::~EmulatedDevice() = default;
 
 std::string EmulatedDevice::url() const {

@@ -54,6 +54,10 @@ class UsbTestbed {
   UsbTestbed& operator=(const UsbTestbed&) = delete;
 
   EmulatedDevice& add(const DeviceSpec& spec);
+  // Hot-plug: a device arrives (added, then announced), or goes away (its transfers end as an
+  // unplug ends them, it is announced gone, then taken out of sysfs). The object stays valid.
+  EmulatedDevice& plug(const DeviceSpec& spec);
+  void unplug(EmulatedDevice& device);
 
  private:
   struct Impl;
@@ -67,6 +71,7 @@ class EmulatedDevice {
 
   const DeviceSpec& spec() const { return spec_; }
   std::string url() const;
+  std::string syspath() const;
 
   // Scripted behaviour.
   void setKernelDriverActive(bool active);
