@@ -293,7 +293,7 @@ bool EmulatedDevice::answerControl(Urb& urb) {
   }
   if (in) {
     answer.resize(std::min<size_t>(answer.size(), wLength));
-    std::memcpy(urb.buffer->data + 8, answer.data(), answer.size());
+    if (!answer.empty()) std::memcpy(urb.buffer->data + 8, answer.data(), answer.size());
     h->actual_length = static_cast<int>(answer.size());
   } else {
     h->actual_length = wLength;
