@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -437,8 +438,13 @@ void subscribeUSBChangeEvents(JNIEnv* env) {
                      decimalAddress(env).c_str()));
   // The library-wide context: held from here to unsubscribe, and by every open device.
   auto notifier = std::make_shared<Notifier>(acquireLibraryContext());
-  notifier->start(powerFactory ? powerFactory() : makeLogindPowerSource(),
-                  displayFactory ? displayFactory() : makeXrandrDisplaySource());
+  try {
+    notifier->start(powerFactory ? powerFactory() : makeLogindPowerSource(),
+                    displayFactory ? displayFactory() : makeXrandrDisplaySource());
+  } catch (const std::system_error&) {
+    setJavaVM(nullptr);  // no thread: as if never subscribed, and no exception into Java
+    return;
+  }
   subscription = std::move(notifier);
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "devlink/event_sources.h"
@@ -41,7 +42,12 @@ class LogindPowerSource : public PowerSource {
     }
     handler_ = std::move(handler);
     takeInhibitor();
-    thread_ = std::thread([this] { run(); });
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      release();
+      return false;
+    }
     return true;
   }
 
