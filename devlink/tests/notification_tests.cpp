@@ -287,8 +287,12 @@ TEST_F(NotificationTest, OnlyDisplayChangesOfNoSingleKnownFlagReachJava) {
 }
 
 TEST_F(NotificationTest, SecondSubscribeStartsNothingMore) {
+  // Java threads subscribing at once, and again later.
+  std::vector<std::thread> subscribers;
+  for (int i = 0; i < 4; ++i)
+    subscribers.emplace_back([&] { devlink::subscribeUSBChangeEvents(jvm.env()); });
+  for (auto& t : subscribers) t.join();
   subscribe();
-  devlink::subscribeUSBChangeEvents(jvm.env());
   devlink::unsubscribeUSBChangeEvents();
   EXPECT_EQ(log.count("DEVLINK: hotplugEventsThread(): Started."), 1);
   EXPECT_EQ(log.count("DEVLINK: Native Java subscribeUSBChangeEvents(): JNIEnv = " +
@@ -366,7 +370,7 @@ TEST_F(NotificationTest, MissingClassOrMethodSkipsTheCallAndDetaches) {
   jvm.hasClass = jvm.hasMethods = true;
   ASSERT_TRUE(FakePowerSource::trigger(0xE0000300, 2));  // the thread goes on as before
   ASSERT_TRUE(jvm.waitForCalls(1));
-  EXPECT_TRUE(jvm.calls().empty() == false);
+  EXPECT_EQ(jvm.calls(), std::vector{power(3)});
 }
 
 TEST_F(NotificationTest, NoPowerManagementMeansNoPowerEventsAndNothingElseLost) {
