@@ -222,9 +222,8 @@ class Notifier : public std::enable_shared_from_this<Notifier> {
         libusb_handle_events_timeout_completed(ctx_.get(), &limit, &wakeFlag_);
       } else {
         std::unique_lock lock(queueMutex_);
-        wakeCv_.wait(lock, [this] {
-          return stopping_ || std::atomic_ref<int>(wakeFlag_).load(std::memory_order_acquire);
-        });
+        // The queue is filled under this lock, so no posted event is missed here.
+        wakeCv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       }
     }
   }
