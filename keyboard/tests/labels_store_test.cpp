@@ -34,7 +34,16 @@ TEST(LabelNames, OnlyASinglePlainFileNameIsSafe) {
       {"del\x7f", false},
       {"\r", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsSafeName(c.name), c.safe) << "name: " << c.name;
+  const gui::FolderItem folder("/groups");
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSafeName(c.name), c.safe) << "name: " << c.name;
+    // A row's item is formed only from a safe name: never the folder itself, never outside it.
+    auto item = ItemNamed(folder, c.name);
+    ASSERT_EQ(item.has_value(), c.safe) << "name: " << c.name;
+    if (item) {
+      EXPECT_EQ(item->Parent(), folder) << "name: " << c.name;
+    }
+  }
 }
 
 TEST_F(LabelStoreTest, ListingKeepsFolderOrderAndSkipsInvisibleAndUnsafeNames) {
