@@ -123,7 +123,7 @@ class Finestra1 : public Finestra1Design {
   int32_t Fin2Height = 0;
   // The notes text changed since it was last opened or saved.
   bool TestoCambiato = false;
-  // Stays False: no reachable code sets it.
+  // While True, a resize runs no sizing pass. Stays False: no reachable code sets it.
   bool FinestraMINI = false;
 
   // ---- controls, filled while the window is created

@@ -43,7 +43,7 @@ void HideKeypad(KeyboardWindow& w) {
 }  // namespace
 
 void Finestra1::Resized() {
-  RidimensionaTastiera();
+  if (!FinestraMINI) RidimensionaTastiera();
 }
 
 void PlaceOnGrid(gui::BevelButton& button, int32_t u, bool toolbar, double width, double height,

@@ -180,11 +180,14 @@ const Special kSpecials[] = {
 // clang-format on
 
 TEST_F(KeysTest, SpecialKeysByClickShortClickHoldAndDwell) {
+  // The keypad's Enter key is on screen in the extended look only.
+  ASSERT_TRUE(ui.ChooseMenu("AspettoTastieraestesa"));
   w().SuonoTasto = "spento";
   for (const Special& s : kSpecials) {
     bottone& key = *(w().*s.button);
     const std::string press = std::string("press ") + s.code;
     SCOPED_TRACE(key.Name());
+    ASSERT_TRUE(key.Visible());
 
     w().MultiClick = "spento";
     journal.clear();

@@ -280,42 +280,74 @@ TEST_F(MenuCommandsTest, FontAppliesAFontOfTheCurrentListAndIgnoresIndicesPastIt
 
 // ---- look and size
 
-TEST_F(MenuCommandsTest, LookCommandsSetTheMinimumSizeAndMarksAndRestartTheFadeWhenSelfMinimising) {
+TEST_F(MenuCommandsTest, LookCommandsSetMinimumsMarksAndShownKeysAndRestartTheFade) {
+  // Keys each look leaves off the screen: the numeric keypad, and in the reduced look also the
+  // navigation block, F13 to F15 and the right-hand Command and Option.
+  const std::vector<int> keypad = {49, 50, 51, 52, 53, 54, 55, 56, 57,
+                                   58, 59, 60, 61, 62, 63, 0,  76};
+  const std::vector<int> reduced_only = {67, 66, 65, 64, 91, 92, 82, 83, 84};
   struct Row {
     const char* item;
-    int min_width, min_height;
+    int min_width;
+    int columns;
     const char* marks;  // extended, standard, reduced
+    bool keypad_shown, navigation_shown;
   };
-  const Row rows[] = {{"AspettoTastieraestesa", 500, 170, "100"},
-                      {"AspettoTastierastandard", 375, 170, "010"},
-                      {"AspettoTastieraridotta", 290, 120, "001"}};
-  for (const char* self_minimising : {"spento", "acceso"}) {
-    // Every look after every look, itself included.
-    for (const Row& from : rows) {
-      for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(self_minimising) + " " + from.item + " then " + row.item);
-        w().EffettoScomparsa = "spento";
-        ASSERT_TRUE(ui.ChooseMenu(from.item));
-        w().EffettoScomparsa = self_minimising;
-        w().r = 7;
-        w().TimerTraspON->SetMode(2);
-        w().TimerTraspOFF->SetMode(0);
-        KeyboardSmallSize().SetChecked(true);
+  const Row rows[] = {{"AspettoTastieraestesa", 500, 44, "100", true, true},
+                      {"AspettoTastierastandard", 375, 36, "010", false, true},
+                      {"AspettoTastieraridotta", 290, 29, "001", false, false}};
+  for (const char* toolbar : {"spento", "acceso"}) {
+    w().ToolbarAttiva = toolbar;
+    const bool toolbar_on = std::string(toolbar) == "acceso";
+    for (const char* self_minimising : {"spento", "acceso"}) {
+      // Every look after every look, itself included.
+      for (const Row& from : rows) {
+        for (const Row& row : rows) {
+          SCOPED_TRACE(std::string(toolbar) + " " + self_minimising + " " + from.item + " then " +
+                       row.item);
+          w().EffettoScomparsa = "spento";
+          ASSERT_TRUE(ui.ChooseMenu(from.item));
+          w().EffettoScomparsa = self_minimising;
+          w().r = 7;
+          w().TimerTraspON->SetMode(2);
+          w().TimerTraspOFF->SetMode(0);
+          KeyboardSmallSize().SetChecked(true);
+          w().Ltasto = -1;
 
-        ASSERT_TRUE(ui.ChooseMenu(row.item));
+          ASSERT_TRUE(ui.ChooseMenu(row.item));
 
-        EXPECT_EQ(w().MinWidth(), row.min_width);
-        EXPECT_EQ(w().MinHeight(), row.min_height);
-        std::string marks;
-        for (auto* item :
-             {&AspettoTastieraestesa, &AspettoTastierastandard, &AspettoTastieraridotta})
-          marks += item().Checked() ? '1' : '0';
-        EXPECT_EQ(marks, row.marks);
-        EXPECT_TRUE(KeyboardSmallSize().Checked());  // size marks stay
-        bool fades = (std::string(self_minimising) == "acceso");
-        EXPECT_EQ(w().r, fades ? 0 : 7);
-        EXPECT_EQ(w().TimerTraspON->Mode(), fades ? 0 : 2);
-        EXPECT_EQ(w().TimerTraspOFF->Mode(), fades ? 2 : 0);
+          EXPECT_EQ(w().MinWidth(), row.min_width);
+          // The look's own minimum height comes first; the sizing pass that follows sets the
+          // keyboard's for the toolbar state.
+          EXPECT_EQ(w().MinHeight(), toolbar_on ? 145 : 136);
+          std::string marks;
+          for (auto* item :
+               {&AspettoTastieraestesa, &AspettoTastierastandard, &AspettoTastieraridotta})
+            marks += item().Checked() ? '1' : '0';
+          EXPECT_EQ(marks, row.marks);
+          EXPECT_TRUE(KeyboardSmallSize().Checked());  // size marks stay
+
+          // The sizing pass ran for the new look: the width snapped to its grid, the pitch and
+          // the height from it, and the look's keys placed.
+          EXPECT_EQ(w().Width() % row.columns, 0);
+          EXPECT_EQ(w().Ltasto, 2 * (w().Width() / row.columns));
+          EXPECT_EQ(w().Height(), static_cast<int>((toolbar_on ? 7 : 6) * w().Ltasto + 16));
+          EXPECT_EQ(w().Tasto(26)->Height(), static_cast<int>(w().Ltasto));
+          for (int i : keypad) EXPECT_EQ(w().Tasto(i)->Visible(), row.keypad_shown) << i;
+          EXPECT_EQ(w().TastoEnt->Visible(), row.keypad_shown);
+          for (int i : reduced_only) EXPECT_EQ(w().Tasto(i)->Visible(), row.navigation_shown) << i;
+          EXPECT_EQ(w().TastoCom2->Visible(), row.navigation_shown);
+          EXPECT_EQ(w().TastoOpt2->Visible(), row.navigation_shown);
+          for (bottone* kept : {w().TastoSU, w().TastoGIU, w().TastoDESTRA, w().TastoSINISTRA,
+                                w().TastoContr2, w().TastoSpazio})
+            EXPECT_TRUE(kept->Visible()) << kept->Name();
+          EXPECT_EQ(w().tastoCopia->Visible(), toolbar_on);
+
+          bool fades = (std::string(self_minimising) == "acceso");
+          EXPECT_EQ(w().r, fades ? 0 : 7);
+          EXPECT_EQ(w().TimerTraspON->Mode(), fades ? 0 : 2);
+          EXPECT_EQ(w().TimerTraspOFF->Mode(), fades ? 2 : 0);
+        }
       }
     }
   }
@@ -415,6 +447,7 @@ TEST_F(MenuCommandsTest, OtherSizeAppliesTheTypedNumberByItsCaption) {
     Dimensionepunti14().SetChecked(true);
     KeyboardMidSize().SetChecked(true);
     w().SetWidth(450);
+    const int width = w().Width();  // as the keys' layout snapped it
 
     ASSERT_TRUE(ui.ChooseMenu(row.command));
     OtherSizeDialog& d = AltraDimensione();
@@ -427,7 +460,7 @@ TEST_F(MenuCommandsTest, OtherSizeAppliesTheTypedNumberByItsCaption) {
       bool applied = row.expected > 0;
       EXPECT_EQ(notes().SelTextSize(), applied ? row.expected : 20);
       EXPECT_EQ(SizeMarks(), applied ? "000000" : "000100");
-      EXPECT_EQ(w().Width(), 450);
+      EXPECT_EQ(w().Width(), width);
     } else {
       long bounded = std::clamp<long>(row.expected, w().MinWidth(), w().MaxWidth());
       // The keys' layout may then snap the width down to a multiple of the look's unit count.

@@ -159,13 +159,28 @@ TEST_F(NotesTest, TriangleOpensAtTheKeptHeightAndClosesToTheKeyboardsOwn) {
   EXPECT_EQ(journal.log, (Log(4, "click 50")));
 }
 
+TEST_F(NotesTest, HeightSetByTheTriangleIsTakenBackByTheSizingPass) {
+  // The window raises Resized for a height set from code, and the pass keeps the keyboard's own
+  // height: standard look at 396 pixels, Ltasto 22.
+  ASSERT_EQ(w().Height(), 148);
+  auto& triangle = *w().FrecciaAppunti;
+  triangle.SetValue(true);
+  w().FrecciaAppunti_Action(triangle);
+  EXPECT_EQ(w().Height(), 148);
+  EXPECT_EQ(w().Ltasto, 22);
+}
+
 class ToolbarTest : public TypingTest {
  protected:
   ToolbarTest() {
-    // The placement shows the row when the toolbar is on.
+    // The row is on screen only with the toolbar on, as start-up sets it from the preferences:
+    // the sizing pass then places it above the keys.
+    w().ToolbarAttiva = "acceso";
+    w().RidimensionaTastiera();
     for (gui::BevelButton* b : {w().tastoCopia, w().tastoSelTutto, w().tastoIncolla,
                                 w().tastoTaglia, static_cast<gui::BevelButton*>(w().TastoPREF)})
-      b->SetVisible(true);
+      EXPECT_TRUE(b->Visible()) << b->Name();
+    journal.clear();
   }
 };
 
@@ -227,12 +242,24 @@ TEST_F(ToolbarTest, HighlightFollowsThePointerOnlyWhenOn) {
 TEST_F(ToolbarTest, TriangleSwitchesTheRowOffAndOnWithAClickEach) {
   w().ToolbarAttiva = "acceso";
   auto& triangle = *w().FrecciaToolbar;
+  ASSERT_EQ(w().Height(), 170);  // Ltasto 22, one row more than the keys
+  const int copy_top = w().tastoCopia->Top();
+  const int key_top = w().Tasto(26)->Top();
   triangle.SetValue(false);
   w().FrecciaToolbar_Action(triangle);
   EXPECT_EQ(w().ToolbarAttiva, "spento");
+  EXPECT_FALSE(w().tastoCopia->Visible());
+  EXPECT_FALSE(w().Separator1->Visible());
+  EXPECT_EQ(w().Height(), 148);
+  EXPECT_EQ(w().Tasto(26)->Top(), key_top - 22);
   triangle.SetValue(true);
   w().FrecciaToolbar_Action(triangle);
   EXPECT_EQ(w().ToolbarAttiva, "acceso");
+  EXPECT_TRUE(w().tastoCopia->Visible());
+  EXPECT_TRUE(w().Separator1->Visible());
+  EXPECT_EQ(w().tastoCopia->Top(), copy_top);
+  EXPECT_EQ(w().Tasto(26)->Top(), key_top);
+  EXPECT_EQ(w().Height(), 170);
   EXPECT_EQ(journal.log, (Log{"click 50", "click 50"}));
 }
 

@@ -511,6 +511,9 @@ TEST_F(AppOpenTest, OpenGivesTheStandardLookSmallSizeAndShowsTheKeyboard) {
   EXPECT_FALSE(KeyboardMidSize().Checked());
   EXPECT_EQ(w().MinWidth(), 375);
   EXPECT_EQ(w().Width(), 396);
+  // The sizing pass after the minimum size sets the keyboard's own height and minimum height.
+  EXPECT_EQ(w().Height(), 148);
+  EXPECT_EQ(w().MinHeight(), 136);
   EXPECT_FALSE(w().Tasto(0)->Visible());
   EXPECT_TRUE(w().Visible());
   EXPECT_EQ(w().TimerTraspOFF->Mode(), 0);

@@ -95,6 +95,8 @@ keyboard::Tasto& TypingTest::Key(int index) {
 }
 
 void TypingTest::Hold(gui::RectControl& control, int ms) {
+  // A key the look leaves off the screen takes no press: the hold would type nothing.
+  EXPECT_TRUE(control.Visible()) << control.Name();
   ui.Hover(control);
   ui.Press();
   ui.Advance(ms);

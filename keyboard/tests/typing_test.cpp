@@ -13,6 +13,7 @@
 #include "keyboard/services.h"
 #include "keyboard/shell/startup.h"
 #include "keyboard/tests/typing_fixture.h"
+#include "platform/keyboard_layout.h"
 #include "testing/temp_dir.h"
 
 namespace keyboard::tests {
@@ -70,14 +71,31 @@ TEST_F(TypingMethods, ScriviPostsClicksThenReleasesEachLatchWithItsCaptions) {
 }
 
 TEST_F(TypingMethods, SpokenFeedbackDropsTheMnemonicMarkAndSpeaksBeforeTheReleases) {
-  Key(2).SetCaption("&1");
-  Key(7).SetCaption("&6");
+  // The layout's characters of the keys "1" (code 18) and "6" (code 22), which the captions give
+  // with the mnemonic mark in front.
+  fakes.keyboard_layout.set(18, "1");
+  fakes.keyboard_layout.set(18 + platform::kShiftBit, "!");
+  fakes.keyboard_layout.set(22, "6");
+  w().LayoutTastiera();
+  ASSERT_EQ(Key(2).Caption(), "&1");
+  ASSERT_EQ(Key(7).Caption(), "&6");
   w().Parla = "acceso";
-  Latch({w().TastoShift1});
+  journal.clear();
+
+  // The shortened caption stays until the captions are next renewed.
   w().Scrivi(2);
-  EXPECT_EQ(journal.log, (Log{"press 12", "click 50", "say 1", "up 38", "captions 0"}));
+  EXPECT_EQ(journal.log, (Log{"press 12", "click 50", "say 1"}));
   EXPECT_EQ(Key(2).Caption(), "1");
   EXPECT_EQ(fakes.speech.speaking(), "1");
+
+  // With Shift latched the shifted character is spoken, before Shift is released and the captions
+  // are renewed.
+  Latch({w().TastoShift1});
+  ASSERT_EQ(Key(2).Caption(), "&!");
+  w().Scrivi(2);
+  EXPECT_EQ(journal.log, (Log{"press 12", "click 50", "say !", "up 38", "captions 0"}));
+  EXPECT_EQ(fakes.speech.speaking(), "!");
+  EXPECT_EQ(Key(2).Caption(), "&1");
 
   w().Parla = "spento";
   journal.clear();
