@@ -2,18 +2,26 @@
 // icons and their bound handlers (what start-up pays once before the loop starts).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "gui/testing/headless_driver.h"
 #include "keyboard/Finestra1.h"
 #include "keyboard/services.h"
+#include "keyboard/shell/Menu.h"
 #include "keyboard/shell/app.h"
+#include "testing/temp_dir.h"
 #include "platform/services_fake.h"
 
 namespace {
 
 void BM_ConstructKeyboardWindow(benchmark::State& state) {
+  // Closing the keyboard window saves the settings: keep them in a folder of the benchmark's own.
+  testing_support::TempDir prefs;
+  setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
   gui::testing::HeadlessDriver ui;
   keyboard::app application(ui, ui.clock);
   application.SetResourceFolder(QB_KEYBOARD_RESOURCES);
+  keyboard::Menu();
   platform::FakeServices fakes;
   keyboard::SetServices(fakes.services());
   for (auto _ : state) {

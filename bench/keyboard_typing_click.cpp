@@ -2,18 +2,26 @@
 // key, Scrivi posting it, the click, Shift's key-up and the keys re-captioned on the fake layout.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "gui/testing/headless_driver.h"
 #include "keyboard/Finestra1.h"
 #include "keyboard/services.h"
+#include "keyboard/shell/Menu.h"
 #include "keyboard/shell/app.h"
+#include "testing/temp_dir.h"
 #include "platform/services_fake.h"
 
 namespace {
 
 void BM_ClickCharacterKeyWithShiftLatched(benchmark::State& state) {
+  // Closing the keyboard window saves the settings: keep them in a folder of the benchmark's own.
+  testing_support::TempDir prefs;
+  setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
   gui::testing::HeadlessDriver ui;
   keyboard::app application(ui, ui.clock);
   application.SetResourceFolder(QB_KEYBOARD_RESOURCES);
+  keyboard::Menu();
   platform::FakeServices fakes;
   for (int code = 0; code < 0x80; ++code) {
     fakes.keyboard_layout.set(code, "a");
