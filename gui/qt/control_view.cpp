@@ -264,9 +264,10 @@ QWidget* MakeControlWidget(Control& control, QWidget* parent) {
     } else {
       auto* edit = new QLineEdit(parent);
       QObject::connect(edit, &QLineEdit::textEdited, edit, [field, edit](const QString& text) {
-        Syncing guard(*edit);
+        // Setting the text moves the model's caret to the end: the user's caret is read first.
+        int caret = CharsBefore(text, edit->cursorPosition());
         field->SetText(text.toStdString());
-        field->SetSelStart(CharsBefore(text, edit->cursorPosition()));
+        field->SetSelStart(caret);
       });
       w = edit;
     }
