@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -80,9 +81,10 @@ class Application {
     });
   }
   bool HasMenuHandler(std::string_view item_name) const;
-  // The menu-enabling pass: every item with AutoEnable is enabled and every other disabled; the
-  // front window's EnableMenuItems and its bound items' Enable; the application's EnableMenuItems;
-  // then every item whose name has a handler bound here is asked to Enable itself.
+  // The menu-enabling pass (a backend runs it before it shows a menu): every item with AutoEnable
+  // is enabled and every other disabled; the front window's EnableMenuItems and its bound items'
+  // Enable; the application's EnableMenuItems; then every item whose name has a handler bound here
+  // is asked to Enable itself.
   void EnableMenuItemsPass();
   // The user chooses an item: runs the enabling pass, then, when the item is enabled, the front
   // window's handler for its name and, unless that answered True, the application's. Answers
@@ -156,6 +158,7 @@ class Application {
 // Makes a window of class W and runs its creation protocol (see Window).
 template <class W, class... A>
 W& Create(A&&... args) {
+  if (!Application::Current()) std::abort();  // windows belong to the application: create it first
   auto owned = std::make_unique<W>(std::forward<A>(args)...);
   W& w = *owned;
   Application::Current()->Adopt(std::move(owned));

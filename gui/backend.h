@@ -28,8 +28,9 @@ class Backend {
   // The application object was created on this backend.
   virtual void Attach(Application&) {}
 
-  // Drawing: a window opened, changed (any property, shown, hidden), or went away; a control or a
-  // menu item changed.
+  // Drawing. WindowOpened: the window object exists (its design values and controls follow, each
+  // control reporting ControlChanged as it is added). WindowChanged: any property, shown, hidden.
+  // WindowClosed: drop every reference to it and its controls (the object goes soon after).
   virtual void WindowOpened(Window&) {}
   virtual void WindowChanged(Window&) {}
   virtual void WindowClosed(Window&) {}

@@ -96,6 +96,10 @@ class RectControl : public Control {
   // control.
   virtual bool Pressed(int x, int y);
   virtual void Clicked(int x, int y);
+  // False for controls that only show something (texts, lines, pictures): a press on one that has
+  // no MouseDown handler goes to the window beneath, so a window covered by a label still gets
+  // its clicks.
+  virtual bool TakesClicks() const { return true; }
 
  private:
   int left_ = 0, top_ = 0, width_ = 80, height_ = 20;

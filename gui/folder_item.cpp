@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -133,8 +134,17 @@ std::vector<FolderItem> FolderItem::Items() const {
     }
     ::closedir(d);
   }
-  // Directory order differs between file systems (hash order, creation order): sort by name.
-  std::sort(names.begin(), names.end());
+  // Directory order differs between file systems (hash order, creation order): sort by name,
+  // letters compared without regard to case (as a user reads a listing), bytes breaking ties.
+  auto folded = [](const std::string& s) {
+    std::string f = s;
+    for (char& c : f) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return f;
+  };
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    std::string fa = folded(a), fb = folded(b);
+    return fa != fb ? fa < fb : a < b;
+  });
   std::vector<FolderItem> out;
   out.reserve(names.size());
   for (auto& n : names) out.push_back(Child(n));
@@ -173,7 +183,13 @@ std::optional<TextOutputStream> FolderItem::CreateTextFile() const {
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes,
                          const std::vector<std::pair<std::string, std::string>>& xattrs) {
-  std::string tmp = path + ".XXXXXX";
+  // The temporary file sits beside the target (so the rename stays on one file system), with a
+  // dot-name so a listing meanwhile counts it invisible, and short enough for any target name.
+  FolderItem target(path);
+  std::string name = ".";
+  name.append(target.Name(), 0, 200);
+  name.append(".XXXXXX");
+  std::string tmp = target.Parent().Child(name).AbsolutePath();
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
   auto fail = [&] {

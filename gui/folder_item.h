@@ -9,8 +9,8 @@ class EditField;
 class TextInputStream;
 class TextOutputStream;
 
-// A file or folder by path, which need not exist. Listing (Count/Item) is sorted by name so every
-// file system gives the same order; Item counts from 1 and includes invisible (dot-named) items.
+// A file or folder by path, which need not exist. Listing (Count/Item) is sorted by name, ignoring
+// letter case, so every file system gives the same order; Item counts from 1 and includes invisible (dot-named) items.
 // Operations that can fail answer False (or nothing) and leave the reason in LastError().
 class FolderItem {
  public:
@@ -52,7 +52,9 @@ class FolderItem {
   std::optional<TextInputStream> OpenAsTextFile() const;
   std::optional<TextOutputStream> CreateTextFile() const;
   // Styled text: the characters go to the file as plain UTF-8 text (so a plain read gives exactly
-  // them), the style runs beside them in an extended attribute of the file.
+  // them), the style runs beside them in an extended attribute of the file. When the runs cannot
+  // be kept (a file system without attributes, or more runs than it holds, some hundreds on
+  // ext4) the text is still saved and the call answers False with the reason in LastError().
   bool SaveStyledEditField(const EditField& field) const;
   bool OpenStyledEditField(EditField& field) const;
 

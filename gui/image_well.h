@@ -9,6 +9,7 @@ namespace gui {
 // Shows one picture.
 class ImageWell : public RectControl {
  public:
+  bool TakesClicks() const override { return false; }
   GUI_PROPERTY(std::shared_ptr<Picture>, Image, nullptr)
 };
 

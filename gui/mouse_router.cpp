@@ -64,6 +64,7 @@ void MouseRouter::Down(int x, int y) {
   captured_ = nullptr;
   window_pressed_ = false;
   RectControl* target = hovered_;
+  if (target && !target->TakesClicks() && !target->Handlers().Has("MouseDown")) target = nullptr;
   if (!target || !target->Contains(x, y)) {
     window_pressed_ = window_.MouseDown(x, y);
     return;

@@ -11,7 +11,8 @@ class RectControl;
 // a control's MouseDown answers True to is captured: MouseUp goes to that control wherever the
 // release lands, no Action follows and no Enter/Exit is raised until the release, after which the
 // hover is brought up to date. A press not taken over stays with its control, and a release over
-// that same control completes a click (a toggle button flips, then Action).
+// that same control completes a click (a toggle button flips, then Action). A press on a control
+// that only shows something (a label) and binds no MouseDown goes to the window.
 class MouseRouter {
  public:
   explicit MouseRouter(Window& window) : window_(window) {}

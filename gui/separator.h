@@ -5,6 +5,9 @@
 namespace gui {
 
 // A line that separates groups of controls; lock it left and right to follow the window's width.
-class Separator : public RectControl {};
+class Separator : public RectControl {
+ public:
+  bool TakesClicks() const override { return false; }
+};
 
 }  // namespace gui

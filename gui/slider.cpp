@@ -4,8 +4,8 @@
 
 namespace gui {
 
-void Slider::Store(int v) {
-  v = std::clamp(v, minimum_, std::max(minimum_, maximum_));
+void Slider::Store(int64_t wanted) {
+  int v = static_cast<int>(std::clamp<int64_t>(wanted, minimum_, std::max(minimum_, maximum_)));
   if (v == value_) return;
   value_ = v;
   Changed();
@@ -14,6 +14,13 @@ void Slider::Store(int v) {
 
 void Slider::SetValue(int v) {
   Store(v);
+}
+
+void Slider::SetValues(int minimum, int value, int maximum) {
+  minimum_ = minimum;
+  maximum_ = maximum;
+  Changed();
+  Store(value);
 }
 
 void Slider::SetMinimum(int v) {

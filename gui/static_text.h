@@ -9,6 +9,7 @@ namespace gui {
 // A line of text. TextAlign 0 default, 1 left, 2 centre, 3 right.
 class StaticText : public RectControl {
  public:
+  bool TakesClicks() const override { return false; }
   GUI_PROPERTY(std::string, Text, "")
   GUI_PROPERTY(int, TextAlign, 0)
   GUI_PROPERTY(std::string, TextFont, "System")

@@ -1,6 +1,8 @@
 // Styled text on disk: the file holds the characters as plain UTF-8 (a plain read gives exactly
-// the text), and an extended attribute beside them holds the style runs, one line per run:
-//   <characters>\t<font>\t<size>\t<b><i><u>\t<red>,<green>,<blue>
+// the text), and an extended attribute beside them holds the style runs. ext4 keeps about 4 KB of
+// attributes per file, so the runs are written compactly: a first line with the fonts, then one
+// line per run:
+//   <characters>\t<font number>\t<size>\t<b><i><u>[\t<red>,<green>,<blue>]
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -46,45 +48,76 @@ std::string Unescape(const std::string& s) {
 }
 
 std::string EncodeRuns(const std::vector<StyleRun>& runs) {
-  std::ostringstream out;
+  std::vector<std::string> fonts;
+  auto font_number = [&](const std::string& f) {
+    for (size_t i = 0; i < fonts.size(); ++i) {
+      if (fonts[i] == f) return i;
+    }
+    fonts.push_back(f);
+    return fonts.size() - 1;
+  };
+  std::ostringstream lines;
   for (auto& r : runs) {
     const TextStyle& s = r.style;
-    out << DecodeUtf8(r.text).size() << '\t' << Escape(s.font) << '\t' << s.size << '\t'
-        << (s.bold ? 'b' : '-') << (s.italic ? 'i' : '-') << (s.underline ? 'u' : '-') << '\t'
-        << int(s.color.red) << ',' << int(s.color.green) << ',' << int(s.color.blue) << '\n';
+    lines << DecodeUtf8(r.text).size() << '\t' << font_number(s.font) << '\t' << s.size << '\t'
+          << (s.bold ? 'b' : '-') << (s.italic ? 'i' : '-') << (s.underline ? 'u' : '-');
+    if (s.color != Color{}) {
+      lines << '\t' << int(s.color.red) << ',' << int(s.color.green) << ',' << int(s.color.blue);
+    }
+    lines << '\n';
   }
-  return out.str();
+  std::string out;
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    if (i) out += '\t';
+    out += Escape(fonts[i]);
+  }
+  out += '\n';
+  out += lines.str();
+  return out;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (true) {
+    size_t tab = line.find('\t', at);
+    out.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+    if (tab == std::string::npos) return out;
+    at = tab + 1;
+  }
 }
 
 // Style runs over `text`; nothing when the attribute does not describe exactly this text.
 std::optional<std::vector<StyleRun>> DecodeRuns(const std::string& encoded,
                                                 const std::string& text) {
   std::u32string chars = DecodeUtf8(text);
-  std::vector<StyleRun> runs;
   std::istringstream in(encoded);
   std::string line;
+  if (!std::getline(in, line)) return std::nullopt;
+  std::vector<std::string> fonts;
+  for (auto& f : SplitTabs(line)) fonts.push_back(Unescape(f));
+  std::vector<StyleRun> runs;
   size_t at = 0;
   while (std::getline(in, line)) {
-    std::istringstream f(line);
-    std::string count, font, size, flags, color;
-    if (!std::getline(f, count, '\t') || !std::getline(f, font, '\t') ||
-        !std::getline(f, size, '\t') || !std::getline(f, flags, '\t') || !std::getline(f, color) ||
-        flags.size() != 3)
-      return std::nullopt;
+    auto f = SplitTabs(line);
+    if (f.size() < 4 || f.size() > 5 || f[3].size() != 3) return std::nullopt;
     try {
-      size_t n = std::stoul(count);
-      if (n > chars.size() - at) return std::nullopt;
+      size_t n = std::stoul(f[0]);
+      size_t font = std::stoul(f[1]);
+      if (n > chars.size() - at || font >= fonts.size()) return std::nullopt;
       TextStyle s;
-      s.font = Unescape(font);
-      s.size = std::stod(size);
-      s.bold = flags[0] == 'b';
-      s.italic = flags[1] == 'i';
-      s.underline = flags[2] == 'u';
-      int r = 0, g = 0, b = 0;
-      char c1 = 0, c2 = 0;
-      std::istringstream cs(color);
-      if (!(cs >> r >> c1 >> g >> c2 >> b)) return std::nullopt;
-      s.color = Color{uint8_t(r), uint8_t(g), uint8_t(b)};
+      s.font = fonts[font];
+      s.size = std::stod(f[2]);
+      s.bold = f[3][0] == 'b';
+      s.italic = f[3][1] == 'i';
+      s.underline = f[3][2] == 'u';
+      if (f.size() == 5) {
+        int r = 0, g = 0, b = 0;
+        char c1 = 0, c2 = 0;
+        std::istringstream cs(f[4]);
+        if (!(cs >> r >> c1 >> g >> c2 >> b)) return std::nullopt;
+        s.color = Color{uint8_t(r), uint8_t(g), uint8_t(b)};
+      }
       runs.push_back({EncodeUtf8(chars.substr(at, n)), s});
       at += n;
     } catch (...) {
@@ -104,10 +137,11 @@ bool FolderItem::SaveStyledEditField(const EditField& field) const {
   }
   std::string text = field.Text();
   if (WriteFileAtomically(path_, text, {{kStyles, EncodeRuns(field.StyledText())}})) return true;
-  if (errno != ENOTSUP) return Fail("save " + path_);
-  // A file system without extended attributes keeps the text alone.
-  if (WriteFileAtomically(path_, text)) return true;
-  return Fail("save " + path_);
+  // ENOTSUP: the file system keeps no attributes; E2BIG/ENOSPC: too many runs to keep.
+  if (errno != ENOTSUP && errno != E2BIG && errno != ENOSPC) return Fail("save " + path_);
+  if (!WriteFileAtomically(path_, text)) return Fail("save " + path_);
+  Fail("the text of " + path_ + " was saved without its styles");
+  return false;
 }
 
 bool FolderItem::OpenStyledEditField(EditField& field) const {

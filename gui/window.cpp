@@ -4,6 +4,7 @@
 
 #include "gui/application.h"
 #include "gui/push_button.h"
+#include "gui/timer.h"
 
 namespace gui {
 
@@ -73,15 +74,30 @@ void Window::Resize(int w, int h, bool raise) {
   }
 }
 
-std::pair<int, int> Window::UserResize(int w, int h) {
+std::pair<int, int> Window::UserResizeStep(int w, int h) {
   w = std::clamp(w, MinWidth(), std::max(MinWidth(), MaxWidth()));
   h = std::clamp(h, MinHeight(), std::max(MinHeight(), MaxHeight()));
   Application::Dispatch running;
+  if (drag_from_.first < 0) drag_from_ = {width_, height_};
   if (w != width_ || h != height_) {
     Resize(w, h, false);
     Resizing();
-    if (!closed_) Resized();
   }
+  return {width_, height_};
+}
+
+void Window::UserResizeEnd() {
+  auto from = drag_from_;
+  drag_from_ = {-1, -1};
+  if (from.first < 0 || from == std::make_pair(width_, height_) || closed_) return;
+  Application::Dispatch running;
+  Resized();
+}
+
+std::pair<int, int> Window::UserResize(int w, int h) {
+  Application::Dispatch running;
+  UserResizeStep(w, h);
+  UserResizeEnd();
   return {width_, height_};
 }
 
@@ -152,6 +168,10 @@ bool Window::CloseWith(bool app_quitting) {
   closed_ = true;
   visible_ = false;
   router_.Reset();
+  // Its timers stop with it, though the object lives on until the running handlers return.
+  for (auto& c : controls_) {
+    if (auto* t = dynamic_cast<Timer*>(c.get())) t->SetMode(0);
+  }
   Application::Current()->WindowClosed(*this);
   return true;
 }

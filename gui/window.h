@@ -150,8 +150,11 @@ class Window {
   MouseRouter& Mouse() { return router_; }
   // Presses Return/Enter (the Default push button) or Escape (the Cancel push button).
   bool KeyPress(Key key);
-  // The user drags the size to (w, h): clamped to the Min/Max sizes, Resizing at each step when
-  // LiveResize, Resized once at the end. Answers the size taken.
+  // The user drags the window's size: each step is clamped to the Min/Max sizes and raises
+  // Resizing; the end of the drag raises Resized once if the size changed. UserResize is a drag of
+  // one step. They answer the size taken.
+  std::pair<int, int> UserResizeStep(int w, int h);
+  void UserResizeEnd();
   std::pair<int, int> UserResize(int w, int h);
   // The user moves the window: Moved follows.
   void UserMove(int left, int top);
@@ -214,6 +217,7 @@ class Window {
   bool constructed_ = false;
   int modal_depth_ = 0;
   int transparency_ = 0;
+  std::pair<int, int> drag_from_{-1, -1};  // size when the user's resize began
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<RectControl*> rects_;  // creation order: the last is on top
   std::map<std::string, MenuHandler, std::less<>> menu_handlers_;

@@ -66,6 +66,14 @@ std::pair<int, int> HeadlessDriver::ResizeByUser(Window& w, int width, int heigh
   return w.UserResize(width, height);
 }
 
+std::pair<int, int> HeadlessDriver::DragResize(Window& w,
+                                               const std::vector<std::pair<int, int>>& sizes) {
+  Application::Dispatch running;
+  for (auto [width, height] : sizes) w.UserResizeStep(width, height);
+  w.UserResizeEnd();
+  return {w.Width(), w.Height()};
+}
+
 void HeadlessDriver::MoveByUser(Window& w, int left, int top) {
   w.UserMove(left, top);
 }

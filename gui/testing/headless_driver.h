@@ -58,6 +58,8 @@ class HeadlessDriver : public Backend, public SoundOutput {
 
   // ---- windows and keys
   std::pair<int, int> ResizeByUser(Window& window, int width, int height);
+  // A live resize through several sizes (Resizing at each, Resized once at the end).
+  std::pair<int, int> DragResize(Window& window, const std::vector<std::pair<int, int>>& sizes);
   void MoveByUser(Window& window, int left, int top);
   bool CloseByUser(Window& window) { return window.UserClose(); }
   bool Key(Window& window, gui::Key key) { return window.KeyPress(key); }

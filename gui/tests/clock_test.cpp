@@ -48,8 +48,13 @@ TEST(ClockTimer, FiresEachDueTimeInsideOneAdvance) {
 TEST(ClockTimer, TimersInterleaveInDeadlineOrder) {
   ManualClock clock;
   std::string log;
-  ClockTimer a(clock, [&] { log += "a" + std::to_string(clock.now()) + " "; });
-  ClockTimer b(clock, [&] { log += "b" + std::to_string(clock.now()) + " "; });
+  auto note = [&](char name) {
+    log += name;
+    log += std::to_string(clock.now());
+    log += ' ';
+  };
+  ClockTimer a(clock, [&] { note('a'); });
+  ClockTimer b(clock, [&] { note('b'); });
   a.set_period(300);
   b.set_period(500);
   a.set_mode(ClockTimer::Mode::Repeat);

@@ -141,6 +141,17 @@ TEST_F(ControlsTest, ASliderKeepsItsValueInRangeAndReportsEveryChange) {
   s.SetLiveScroll(true);
   s.UserDrag({31, 32, 32, 33});
   EXPECT_EQ(w.log.size(), 4u);
+  s.SetLineStep(2);
+  s.SetPageStep(25);
+  s.UserLineSteps(-1);
+  EXPECT_EQ(s.Value(), 31);
+  s.UserPageSteps(3);
+  EXPECT_EQ(s.Value(), 100);
+  s.UserPageSteps(2'000'000'000);  // far past the end: still the maximum
+  EXPECT_EQ(s.Value(), 100);
+  EXPECT_EQ(w.log.size(), 6u);
+  s.SetValues(1000, 2000, 3000);  // a design whose value lies above the old maximum
+  EXPECT_EQ(s.Value(), 2000);
 }
 
 TEST_F(ControlsTest, ControlsOnATabPageShowAndTakeClicksOnlyWithTheirPage) {

@@ -38,7 +38,9 @@ class MainWindow : public gui::Window {
     journal.push_back("CreateControls");
     for (int i : {3, 1}) {
       auto& k = New<Key>("Key", i);
-      k.SetCaption("k" + std::to_string(i));
+      std::string caption = "k";
+      caption += std::to_string(i);
+      k.SetCaption(caption);
       k.SetValue(true);  // a design value: no handler is bound yet
       Bind(k, "Open", &MainWindow::Key_Open);
       Bind(k, "Action", &MainWindow::Key_Action);

@@ -53,19 +53,19 @@ TEST(FolderItem, AFolderListsItsItemsSortedByNameCountingFromOne) {
   EXPECT_TRUE(groups.Directory());
   EXPECT_FALSE(groups.CreateAsFolder());  // already there: a failure with a reason
   EXPECT_FALSE(groups.LastError().empty());
-  for (const char* name : {"zeta", ".hidden", "Alpha", "beta"})
+  for (const char* name : {"zeta", ".hidden", "Alpha", "beta", "Zulu", "apple"})
     tmp.write(std::string("Gruppi/") + name, "x");
-  ASSERT_EQ(groups.Count(), 4);
+  ASSERT_EQ(groups.Count(), 6);
   std::vector<std::string> names;
   std::vector<bool> visible;
   for (int i = 1; i <= groups.Count(); ++i) {
     names.push_back(groups.Item(i)->Name());
     visible.push_back(groups.Item(i)->Visible());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "Alpha", "beta", "zeta"}));
-  EXPECT_EQ(visible, (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "Alpha", "apple", "beta", "zeta", "Zulu"}));
+  EXPECT_EQ(visible, (std::vector<bool>{false, true, true, true, true, true}));
   EXPECT_FALSE(groups.Item(0));
-  EXPECT_FALSE(groups.Item(5));
+  EXPECT_FALSE(groups.Item(7));
 }
 
 TEST(FolderItem, RenameMoveAndDeleteReportTheirFailures) {
@@ -176,6 +176,23 @@ TEST(StyledText, SavedTextReadsPlainAndLoadsBackWithItsStyles) {
   ASSERT_TRUE(file.OpenStyledEditField(b));
   EXPECT_EQ(b.Text(), "");
   EXPECT_FALSE(gui::FolderItem((tmp / "missing").string()).OpenStyledEditField(b));
+  // Hundreds of runs fit; beyond what the file system keeps, the text is saved all the same and
+  // the caller is told the styles were not.
+  std::string many(2000, 'x');
+  for (int runs : {300, 2000}) {
+    a.SetText(many);
+    for (int i = 0; i < runs; i += 2) {
+      a.SetSelStart(i);
+      a.SetSelLength(1);
+      a.SetSelBold(true);
+    }
+    bool kept = file.SaveStyledEditField(a);
+    EXPECT_EQ(kept, runs == 300) << runs;
+    EXPECT_EQ(tmp.read("label"), many);
+    ASSERT_TRUE(file.OpenStyledEditField(b));
+    EXPECT_EQ(b.StyledText().size(), kept ? a.StyledText().size() : 1u);
+  }
+  EXPECT_NE(file.LastError().find("without its styles"), std::string::npos);
   EXPECT_FALSE(gui::FolderItem(tmp.path().string()).SaveStyledEditField(a));
 }
 

@@ -115,6 +115,64 @@ TEST_F(LifecycleTest, AClosedWindowIsDestroyedOnlyWhenItsHandlerHasReturned) {
   EXPECT_EQ(journal, (Log{"OK", "dialog.Close", "after OK 1", "dialog destroyed"}));
 }
 
+TEST_F(LifecycleTest, AClosedWindowsTimersStopAtOnce) {
+  ui.Start();
+  auto& d = gui::Instance<Dialog>();
+  gui::Application::Dispatch handler;  // the window outlives Close until this ends
+  d.Close();
+  ui.Advance(1000);
+  EXPECT_EQ(journal, Log{"dialog.Close"});
+}
+
+// Handlers that close their own window from a timer and from a press: the rest of the dispatch
+// must not touch the window after it is gone (the sanitizer pass checks).
+class SelfClosing : public gui::Window {
+ public:
+  ~SelfClosing() override { journal.push_back("destroyed"); }
+
+ protected:
+  void Layout() override {
+    SetWidth(100);
+    SetHeight(100);
+  }
+  void CreateControls() override {
+    auto& t = New<gui::Timer>("T");
+    t.SetPeriod(10);
+    Bind(t, "Action", &SelfClosing::T_Action);
+    auto& b = New<gui::BevelButton>("B");
+    b.SetBounds(0, 0, 50, 50);
+    Bind(b, "MouseDown", &SelfClosing::B_MouseDown);
+    Bind(b, "MouseExit", &SelfClosing::B_MouseExit);
+  }
+
+ private:
+  void T_Action(gui::Timer&) {
+    Close();
+    journal.push_back("tick done");
+  }
+  bool B_MouseDown(gui::BevelButton&, int, int) {
+    Close();
+    journal.push_back("down done");
+    return true;
+  }
+  void B_MouseExit(gui::BevelButton&) { journal.push_back("exit"); }
+};
+
+TEST_F(LifecycleTest, AWindowMayCloseItselfFromATimerOrAPress) {
+  ui.Start();
+  gui::Instance<SelfClosing>().Get<gui::Timer>("T").SetMode(2);
+  ui.Advance(100);
+  EXPECT_EQ(journal, (Log{"tick done", "destroyed"}));
+  journal.clear();
+  auto& w = gui::Instance<SelfClosing>();
+  w.Show();
+  int left = w.Left(), top = w.Top();
+  ui.PressAt(w, 10, 10);  // gone once the press is handled: w is not used again
+  ui.Release();
+  ui.MoveTo(left + 10, top + 10);
+  EXPECT_EQ(journal, (Log{"down done", "destroyed"}));
+}
+
 TEST_F(LifecycleTest, TheAccessorForgetsAClosedWindowAndMakesAFreshHiddenOne) {
   ui.Start();
   auto* first = &gui::Instance<Dialog>();

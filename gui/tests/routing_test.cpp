@@ -39,6 +39,9 @@ class RoutingWindow : public gui::Window {
     Button("E", 120, 40);
     Button("F", 130, 40);
     Button("H", 0, 40).SetVisible(false);
+    auto& label = New<gui::StaticText>("Label");
+    label.SetBounds(0, 150, 300, 50);
+    Bind(label, "MouseEnter", &RoutingWindow::LabelEnter);
   }
   void MouseEnter() override { log.push_back("win.Enter"); }
   void MouseExit() override { log.push_back("win.Exit"); }
@@ -59,6 +62,7 @@ class RoutingWindow : public gui::Window {
     return b;
   }
   void Enter(gui::BevelButton& b) { log.push_back(b.Name() + ".Enter"); }
+  void LabelEnter(gui::StaticText& t) { log.push_back(t.Name() + ".Enter"); }
   void Exit(gui::BevelButton& b) { log.push_back(b.Name() + ".Exit"); }
   bool Down(gui::BevelButton& b, int x, int y) {
     log.push_back(b.Name() + ".Down " + std::to_string(x) + "," + std::to_string(y));
@@ -127,6 +131,8 @@ TEST(MouseRouting, RoutesEveryCaseOfTheTable) {
      {"win.Enter", "A.Enter", "A.Exit", "win.Exit"}},
     {"press on no control goes to the window", false, {M(200, 100), D, U},
      {"win.Enter", "win.Down 200,100"}},
+    {"press on a label goes to the window", false, {M(20, 160), D, U},
+     {"win.Enter", "Label.Enter", "win.Down 20,160"}},
   };
   // clang-format on
   for (const auto& c : cases) {

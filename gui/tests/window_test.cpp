@@ -88,6 +88,15 @@ TEST_F(WindowTest, TheUsersResizeIsBoundByTheMinimumAndMaximum) {
   EXPECT_EQ(w.log[1], "Resized 330x170");
 }
 
+TEST_F(WindowTest, ALiveResizeRaisesResizingAtEveryStepAndResizedAtTheEnd) {
+  ui.DragResize(w, {{450, 305}, {460, 305}, {100, 305}});
+  EXPECT_EQ(w.log, (Log{"Resizing 450", "Resizing 460", "Resizing 330", "Resized 330x305",
+                        "Resized end 330"}));
+  w.log.clear();
+  ui.DragResize(w, {{400, 305}, {330, 305}});  // back where it began: nothing resized
+  EXPECT_EQ(w.log, (Log{"Resizing 400", "Resizing 330"}));
+}
+
 TEST_F(WindowTest, MovedIsRaisedOnlyForTheUsersMoves) {
   w.SetLeft(10);
   w.SetTop(20);

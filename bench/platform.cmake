@@ -1,0 +1,1 @@
+qb_bench(bench_platform_layout SOURCES platform_layout.cpp LIBS platform)

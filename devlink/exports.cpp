@@ -1,0 +1,1 @@
+// libdevlink: the natives live in devlink_core, linked in whole.

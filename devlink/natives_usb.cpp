@@ -1,0 +1,239 @@
+// The natives of quorvalentix.dm.connections.usb.NativeUSB and
+// quorvalentix.dm.connections.USBDeviceIO.
+#include <jni.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "devlink/USBDevice.h"
+#include "devlink/console.h"
+#include "devlink/device_url.h"
+#include "devlink/registry.h"
+#include "devlink/usb_context.h"
+
+using devlink::consoleLine;
+
+namespace {
+
+// The device of `handle`, or none after the native's own unknown-handle line.
+std::shared_ptr<USBDevice> checkedDevice(jlong handle, const char* native) {
+  std::shared_ptr<USBDevice> device = devlink::findUSBDevice(handle);
+  if (!device)
+    consoleLine(std::string("DEVLINK: ") + native +
+                ".  USBDevice* doesn't exist for nativeInstanceHandle " + std::to_string(handle));
+  return device;
+}
+
+// The low bytes of the first `length` characters (fewer when the array is shorter), zero-filled.
+bool reportBytes(JNIEnv* env, jcharArray array, int length, std::vector<uint8_t>& out) {
+  if (array == nullptr) return false;
+  out.assign(static_cast<size_t>(std::max(length, 0)), 0);
+  const jsize take = std::min<jsize>(env->GetArrayLength(array), std::max(length, 0));
+  std::vector<jchar> chars(static_cast<size_t>(take));
+  env->GetCharArrayRegion(array, 0, take, chars.data());
+  if (env->ExceptionCheck()) return false;
+  std::transform(chars.begin(), chars.end(), out.begin(),
+                 [](jchar c) { return static_cast<uint8_t>(c & 0xFF); });
+  return true;
+}
+
+jstring newString(JNIEnv* env, const std::string& text) {
+  return env->NewStringUTF(text.c_str());
+}
+
+jboolean writeReport(JNIEnv* env, jlong handle, jcharArray report, const char* native,
+                     bool control) {
+  auto device = checkedDevice(handle, native);
+  if (!device) return JNI_FALSE;
+  std::vector<uint8_t> bytes;
+  if (!reportBytes(env, report, device->reportLength(), bytes)) return JNI_FALSE;
+  const int count = static_cast<int>(bytes.size());
+  bool ok = control ? device->writeToControlTransfer(bytes.data(), count)
+                    : device->write_Device(bytes.data(), count, 5000);
+  return ok ? JNI_TRUE : JNI_FALSE;
+}
+
+jint readMax(jlong handle, const char* native, bool x) {
+  consoleLine(std::string(x ? "DBG: readMaxX on USBDevice* " : "DBG: readMaxY on USBDevice* ") +
+              devlink::pointerText(reinterpret_cast<const void*>(static_cast<intptr_t>(handle))));
+  auto device = checkedDevice(handle, native);
+  if (!device) return 0;
+  return x ? device->GetMaxX() : device->GetMaxY();
+}
+
+// Natives whose work comes with a later release: one line, and the failure value.
+void notAvailable(const char* native) {
+  consoleLine(std::string("DEVLINK: ") + native + " is not available.");
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jlong JNICALL
+Java_quorvalentix_dm_connections_usb_NativeUSB_createNativeUsbInstance(JNIEnv*, jclass) {
+  std::shared_ptr<USBDevice> device = devlink::createUSBDevice();
+  consoleLine("DBG: Created USBDevice* " + devlink::pointerText(device.get()));
+  return devlink::handleOf(device.get());
+}
+
+JNIEXPORT void JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_destroyNativeUsbInstance(
+    JNIEnv*, jclass, jlong handle) {
+  // Taking the entry out first makes a second destroy of the same handle an unknown handle.
+  std::shared_ptr<USBDevice> device = devlink::takeUSBDevice(handle);
+  if (!device) {
+    checkedDevice(handle, __func__);
+    return;
+  }
+  device->retire();
+  // Calls still in progress hold their own reference; the last one frees the device.
+}
+
+JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_connectNativeUsb(
+    JNIEnv* env, jclass, jlong handle, jstring url) {
+  auto device = checkedDevice(handle, __func__);
+  if (!device || url == nullptr) return JNI_FALSE;
+  const char* chars = env->GetStringUTFChars(url, nullptr);
+  if (chars == nullptr) return JNI_FALSE;
+  std::string text(chars);
+  env->ReleaseStringUTFChars(url, chars);
+  return device->open_Device(text) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_writeCommand(
+    JNIEnv* env, jclass, jlong handle, jcharArray report) {
+  return writeReport(env, handle, report, __func__, false);
+}
+
+JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_writeFirmwareCommand(
+    JNIEnv* env, jclass, jlong handle, jcharArray report) {
+  return writeReport(env, handle, report, __func__, false);
+}
+
+JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_writeToControlTransfer(
+    JNIEnv* env, jclass, jlong handle, jcharArray report) {
+  return writeReport(env, handle, report, __func__, true);
+}
+
+JNIEXPORT jbyteArray JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_readNativeUsbState(
+    JNIEnv* env, jclass, jlong handle) {
+  auto device = checkedDevice(handle, __func__);
+  if (!device) return nullptr;
+  const int length = device->reportLength();
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::max(length, 0)));
+  // A device never opened has a report length of 0: an empty queue is null, not an empty array.
+  if (!device->takeReport(buffer.data(), length)) return nullptr;
+  jbyteArray array = env->NewByteArray(length);
+  if (array == nullptr) return nullptr;
+  env->SetByteArrayRegion(array, 0, length, reinterpret_cast<const jbyte*>(buffer.data()));
+  return array;
+}
+
+JNIEXPORT jshort JNICALL
+Java_quorvalentix_dm_connections_usb_NativeUSB_getNativeUsbVid(JNIEnv*, jclass, jlong handle) {
+  auto device = checkedDevice(handle, __func__);
+  return device ? device->getVID() : 0;
+}
+
+JNIEXPORT jshort JNICALL
+Java_quorvalentix_dm_connections_usb_NativeUSB_getNativeUsbPid(JNIEnv*, jclass, jlong handle) {
+  auto device = checkedDevice(handle, __func__);
+  return device ? device->getPID() : 0;
+}
+
+JNIEXPORT jstring JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_getNativeUsbSerialNumber(
+    JNIEnv* env, jclass, jlong handle) {
+  auto device = checkedDevice(handle, __func__);
+  return device ? newString(env, device->GetSerialNumber()) : nullptr;
+}
+
+JNIEXPORT jstring JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_getNativeUsbProductName(
+    JNIEnv* env, jclass, jlong handle) {
+  auto device = checkedDevice(handle, __func__);
+  return device ? newString(env, device->GetProductName()) : nullptr;
+}
+
+JNIEXPORT jstring JNICALL
+Java_quorvalentix_dm_connections_usb_NativeUSB_getNativeUsbFirmwareVersion(JNIEnv* env, jclass,
+                                                                           jlong handle) {
+  auto device = checkedDevice(handle, __func__);
+  return device ? newString(env, device->GetFirmwareVersion()) : nullptr;
+}
+
+JNIEXPORT jint JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_readMaxX(JNIEnv*, jclass,
+                                                                               jlong handle) {
+  return readMax(handle, __func__, true);
+}
+
+JNIEXPORT jint JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_readMaxY(JNIEnv*, jclass,
+                                                                               jlong handle) {
+  return readMax(handle, __func__, false);
+}
+
+JNIEXPORT jint JNICALL Java_quorvalentix_dm_connections_USBDeviceIO_readMaxX(JNIEnv*, jclass,
+                                                                             jlong handle) {
+  return readMax(handle, __func__, true);
+}
+
+JNIEXPORT jint JNICALL Java_quorvalentix_dm_connections_USBDeviceIO_readMaxY(JNIEnv*, jclass,
+                                                                             jlong handle) {
+  return readMax(handle, __func__, false);
+}
+
+JNIEXPORT jstring JNICALL
+Java_quorvalentix_dm_connections_usb_NativeUSB_discoverUSBInputDevices(JNIEnv* env, jclass) {
+  std::string result = devlink::discoverDevices();
+  return newString(env, result);
+}
+
+JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuDetach(JNIEnv*, jclass,
+                                                                                    jlong) {
+  notAvailable(__func__);
+  return JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuDownload(
+    JNIEnv*, jclass, jlong, jint, jcharArray, jint) {
+  notAvailable(__func__);
+  return JNI_FALSE;
+}
+
+JNIEXPORT jbyteArray JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuGetStatus(JNIEnv*,
+                                                                                         jclass,
+                                                                                         jlong) {
+  notAvailable(__func__);
+  return nullptr;
+}
+
+JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuClearStatus(JNIEnv*,
+                                                                                         jclass,
+                                                                                         jlong) {
+  notAvailable(__func__);
+  return JNI_FALSE;
+}
+
+JNIEXPORT jbyteArray JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuGetState(JNIEnv*,
+                                                                                        jclass,
+                                                                                        jlong) {
+  notAvailable(__func__);
+  return nullptr;
+}
+
+JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuAbort(JNIEnv*, jclass,
+                                                                                   jlong) {
+  notAvailable(__func__);
+  return JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL
+Java_quorvalentix_dm_connections_usb_NativeUSB_subscribeUSBChangeEvents(JNIEnv*, jclass) {
+  notAvailable(__func__);
+}
+
+JNIEXPORT void JNICALL
+Java_quorvalentix_dm_connections_usb_NativeUSB_unsubscribeUSBChangeEvents(JNIEnv*, jclass) {
+  notAvailable(__func__);
+}
+
+}  // extern "C"

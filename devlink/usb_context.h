@@ -1,0 +1,19 @@
+#pragma once
+// The library-wide libusb context that open devices share. It is counted: the first open creates
+// it, and it goes when the last device holding it is closed, so it exists whenever a device is
+// open whether or not change events were subscribed.
+#include <libusb.h>
+
+#include <memory>
+
+namespace devlink {
+
+using UsbContext = std::shared_ptr<libusb_context>;
+
+// The shared context, created when none is alive; empty when libusb cannot be initialised.
+UsbContext acquireLibraryContext();
+
+// A context of its own for one caller (discovery), destroyed with the last reference.
+UsbContext makePrivateContext();
+
+}  // namespace devlink

@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/key_poster_fake.h"
+#include "platform/keyboard_layout_fake.h"
+#include "platform/services.h"
+#include "platform/sound_fake.h"
+#include "platform/speech_fake.h"
+#include "platform/window_transparency_fake.h"
+
+namespace platform {
+
+// One recording fake of each service, and the Services that point at them.
+struct FakeServices {
+  FakeKeyPoster key_poster;
+  FakeKeyboardLayout keyboard_layout;
+  FakeSpeech speech;
+  FakeSoundOutput sound;
+  FakeWindowTransparency transparency;
+
+  Services services() { return {key_poster, keyboard_layout, speech, sound, transparency}; }
+};
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/tests/key_receiver.h"
+
+#include <poll.h>
+#include <xcb/xcb.h>
+#include <chrono>
+#include <cstdlib>
+
+namespace platform::test_support {
+namespace {
+
+std::string with_state(std::string text, uint16_t state) {
+  static constexpr const char* kNames[] = {"shift", "lock", "control", "mod1",
+                                           "mod2",  "mod3", "mod4",    "mod5"};
+  for (int i = 0; i < 8; ++i)
+    if (state & (1u << i)) text += std::string(" ") + kNames[i];
+  return text;
+}
+
+}  // namespace
+
+KeyReceiver::KeyReceiver(const std::string& display) {
+  connection_ = xcb_connect(display.c_str(), nullptr);
+  if (xcb_connection_has_error(connection_)) return;
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+  const xcb_window_t window = xcb_generate_id(connection_);
+  const uint32_t mask = XCB_CW_EVENT_MASK;
+  const uint32_t values[] = {XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                             XCB_EVENT_MASK_EXPOSURE};
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 200, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, mask, values);
+  xcb_map_window(connection_, window);
+  xcb_flush(connection_);
+  // Focus can be given only to a viewable window: wait until it is shown.
+  while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
+    const bool exposed = (event->response_type & 0x7f) == XCB_EXPOSE;
+    std::free(event);
+    if (exposed) break;
+  }
+  xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+  xcb_warp_pointer(connection_, XCB_NONE, window, 0, 0, 0, 0, 100, 100);
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  ok_ = !xcb_connection_has_error(connection_);
+}
+
+KeyReceiver::~KeyReceiver() {
+  if (connection_) xcb_disconnect(connection_);
+}
+
+void KeyReceiver::drain(bool block) {
+  if (block) {
+    pollfd p{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    poll(&p, 1, 100);
+  }
+  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+    switch (event->response_type & 0x7f) {
+      case XCB_KEY_PRESS:
+      case XCB_KEY_RELEASE: {
+        auto* e = reinterpret_cast<xcb_key_press_event_t*>(event);
+        const bool down = (event->response_type & 0x7f) == XCB_KEY_PRESS;
+        events_.push_back(
+            with_state((down ? "down " : "up ") + std::to_string(e->detail), e->state));
+        break;
+      }
+      case XCB_BUTTON_PRESS:
+      case XCB_BUTTON_RELEASE: {
+        auto* e = reinterpret_cast<xcb_button_press_event_t*>(event);
+        const bool down = (event->response_type & 0x7f) == XCB_BUTTON_PRESS;
+        events_.push_back((down ? "button down " : "button up ") + std::to_string(e->detail));
+        break;
+      }
+      default:
+        break;
+    }
+    std::free(event);
+  }
+}
+
+std::vector<std::string> KeyReceiver::take(size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  drain(false);
+  while (events_.size() < count && std::chrono::steady_clock::now() < deadline) drain(true);
+  return std::move(events_);
+}
+
+std::vector<std::string> KeyReceiver::take_all() {
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  drain(false);
+  return std::move(events_);
+}
+
+}  // namespace platform::test_support

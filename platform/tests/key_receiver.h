@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace platform::test_support {
+
+// A small X client with one focused window under the pointer that records the key and button
+// events it receives: "down 38", "up 50 shift", "down 38 lock mod5", "button down 1". Modifier
+// names are those of the event's state (the state before the event).
+class KeyReceiver {
+ public:
+  explicit KeyReceiver(const std::string& display);
+  ~KeyReceiver();
+  KeyReceiver(const KeyReceiver&) = delete;
+  KeyReceiver& operator=(const KeyReceiver&) = delete;
+
+  bool ok() const { return ok_; }
+  // Waits for events until `count` have come (or 5 s pass) and hands over all received so far.
+  std::vector<std::string> take(size_t count);
+  // Everything received so far, after a round trip that lets events already sent arrive.
+  std::vector<std::string> take_all();
+
+ private:
+  void drain(bool block);
+
+  xcb_connection_t* connection_ = nullptr;
+  bool ok_ = false;
+  std::vector<std::string> events_;
+};
+
+}  // namespace platform::test_support

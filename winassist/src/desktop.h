@@ -1,0 +1,45 @@
+// What the library asks of the X server and the window manager (EWMH), on one connection.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "winassist/src/main_window.h"
+#include "winassist/src/screen_area.h"
+#include "winassist/src/x_connection.h"
+
+namespace winassist {
+
+struct Point {
+  int64_t x = 0;
+  int64_t y = 0;
+};
+
+// The primary monitor, else the first one, else the whole screen.
+Rect primaryMonitor(const XConnection& x);
+// The work area of the current desktop, when the window manager publishes one.
+std::optional<Rect> workArea(const XConnection& x);
+std::optional<Point> pointer(const XConnection& x);
+
+// The process's own managed top-level windows (by _NET_WM_PID), in the window manager's order.
+std::vector<OwnWindow> ownWindows(const XConnection& x, uint32_t pid);
+std::optional<uint32_t> activeWindow(const XConnection& x);
+std::optional<uint32_t> mainWindow(const XConnection& x, uint32_t pid);
+
+// The client's top-level window that holds `window` (a child such as a canvas, or itself).
+std::optional<uint32_t> topLevelOf(const XConnection& x, uint32_t window);
+
+enum class StateChange : uint32_t { Remove = 0, Add = 1 };
+// Asks the window manager to change one _NET_WM_STATE of a mapped window, or writes the
+// property of a withdrawn one (the window manager reads it when the window is mapped).
+void changeState(const XConnection& x, uint32_t window, StateChange change, Atom state);
+// Asks the window manager to activate the window (raise, show, give it the focus).
+void activate(const XConnection& x, uint32_t window);
+// Keeps the window above others and out of the focus: no input hint and no WM_TAKE_FOCUS.
+void makeFloatingToolbar(const XConnection& x, uint32_t topLevel);
+
+// Waits until the server has handled every request sent so far.
+void sync(const XConnection& x);
+
+}  // namespace winassist

@@ -1,0 +1,178 @@
+// The native methods of com.brindlework.quillabrex.Interface. Each call opens its own
+// connection to the X server and keeps nothing; with no display every answer is neutral
+// (0, or nothing done).
+#include <jawt.h>
+#include <jawt_md.h>
+#include <jni.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "winassist/src/char_palette.h"
+#include "winassist/src/desktop.h"
+#include "winassist/src/screen_area.h"
+#include "winassist/src/x_connection.h"
+
+namespace {
+
+using winassist::XConnection;
+
+uint32_t ourPid() {
+  return static_cast<uint32_t>(getpid());
+}
+
+winassist::Rect usable(const XConnection& x) {
+  return winassist::usableBounds(winassist::primaryMonitor(x), winassist::workArea(x));
+}
+
+template <typename Pick>
+jint usableSide(Pick pick) {
+  auto x = XConnection::open();
+  if (!x) return 0;
+  return winassist::toShortRange(pick(usable(*x)));
+}
+
+template <typename Pick>
+jint pointerAxis(Pick pick) {
+  auto x = XConnection::open();
+  if (!x) return 0;
+  auto p = winassist::pointer(*x);
+  return p ? winassist::toShortRange(pick(*p)) : 0;
+}
+
+void fullScreen(winassist::StateChange change) {
+  auto x = XConnection::open();
+  if (!x) return;
+  if (auto window = winassist::mainWindow(*x, ourPid())) {
+    winassist::changeState(*x, *window, change, winassist::Atom::NetWmStateFullscreen);
+    winassist::sync(*x);
+  }
+}
+
+// Describes and clears a pending Java exception, so the next JNI call is legal.
+void describePending(JNIEnv* env) {
+  if (env->ExceptionCheck()) env->ExceptionDescribe();
+}
+
+// The X window of an AWT component, read under the drawing surface lock. Empty when the
+// component is not displayable or AWT offers no native interface.
+std::optional<uint32_t> componentWindow(JNIEnv* env, jobject component) {
+  JAWT awt{};
+  awt.version = JAWT_VERSION_1_4;
+  jboolean gotAwt = JAWT_GetAWT(env, &awt);
+  describePending(env);
+  if (gotAwt == JNI_FALSE) return std::nullopt;
+
+  JAWT_DrawingSurface* surface = awt.GetDrawingSurface(env, component);
+  describePending(env);
+  if (surface == nullptr) return std::nullopt;
+
+  std::optional<uint32_t> window;
+  // The surface information may be asked for only while the surface is locked; a component
+  // without a native window fails to lock.
+  jint lock = surface->Lock(surface);
+  describePending(env);
+  if ((lock & JAWT_LOCK_ERROR) == 0) {
+    JAWT_DrawingSurfaceInfo* info = surface->GetDrawingSurfaceInfo(surface);
+    describePending(env);
+    if (info != nullptr) {
+      auto* x11 = static_cast<JAWT_X11DrawingSurfaceInfo*>(info->platformInfo);
+      if (x11 != nullptr && x11->drawable != 0) window = static_cast<uint32_t>(x11->drawable);
+      surface->FreeDrawingSurfaceInfo(info);
+      describePending(env);
+    }
+    surface->Unlock(surface);
+    describePending(env);
+  }
+  awt.FreeDrawingSurface(surface);
+  describePending(env);
+  return window;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL Java_com_brindlework_quillabrex_Interface_getMBarHeight(JNIEnv*, jobject) {
+  auto x = XConnection::open();
+  if (!x) return 0;
+  return winassist::toShortRange(
+      winassist::menuBarHeight(winassist::primaryMonitor(*x), winassist::workArea(*x)));
+}
+
+JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_setFrontProcess(JNIEnv*, jobject) {
+  auto x = XConnection::open();
+  if (!x) return;
+  if (auto window = winassist::mainWindow(*x, ourPid())) {
+    winassist::activate(*x, *window);
+    winassist::sync(*x);
+  }
+}
+
+JNIEXPORT jint JNICALL Java_com_brindlework_quillabrex_Interface_getMouseX(JNIEnv*, jobject) {
+  return pointerAxis([](const winassist::Point& p) { return p.x; });
+}
+
+JNIEXPORT jint JNICALL Java_com_brindlework_quillabrex_Interface_getMouseY(JNIEnv*, jobject) {
+  return pointerAxis([](const winassist::Point& p) { return p.y; });
+}
+
+JNIEXPORT jint JNICALL Java_com_brindlework_quillabrex_Interface_getWindowBoundsTop(JNIEnv*,
+                                                                                    jobject) {
+  return usableSide([](const winassist::Rect& r) { return r.top; });
+}
+
+JNIEXPORT jint JNICALL Java_com_brindlework_quillabrex_Interface_getWindowBoundsLeft(JNIEnv*,
+                                                                                     jobject) {
+  return usableSide([](const winassist::Rect& r) { return r.left; });
+}
+
+JNIEXPORT jint JNICALL Java_com_brindlework_quillabrex_Interface_getWindowBoundsBottom(JNIEnv*,
+                                                                                       jobject) {
+  return usableSide([](const winassist::Rect& r) { return r.bottom; });
+}
+
+JNIEXPORT jint JNICALL Java_com_brindlework_quillabrex_Interface_getWindowBoundsRight(JNIEnv*,
+                                                                                      jobject) {
+  return usableSide([](const winassist::Rect& r) { return r.right; });
+}
+
+JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_startFullScreen(JNIEnv*, jobject) {
+  fullScreen(winassist::StateChange::Add);
+}
+
+JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_stopFullScreen(JNIEnv*, jobject) {
+  fullScreen(winassist::StateChange::Remove);
+}
+
+// X11 desktops have no Dock to hide: the full-screen state already covers panels.
+JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_hideDock(JNIEnv*, jobject) {}
+
+JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_showDock(JNIEnv*, jobject) {}
+
+JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_setFloatingToolbar(
+    JNIEnv* env, jobject canvas, jobject /*graphics*/) {
+  auto x = XConnection::open();
+  if (!x) return;
+  auto window = componentWindow(env, canvas);
+  if (!window) return;
+  if (auto topLevel = winassist::topLevelOf(*x, *window)) {
+    winassist::makeFloatingToolbar(*x, *topLevel);
+    winassist::sync(*x);
+  }
+}
+
+JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_callCharPaletteServer(
+    JNIEnv*, jobject, jobject /*graphics*/) {
+  // A character map needs a desktop to show on.
+  auto x = XConnection::open();
+  if (!x) return;
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return;
+  if (auto program = winassist::findProgram(path, winassist::kCharacterMapPrograms)) {
+    winassist::startDetached(*program);
+  }
+}
+
+}  // extern "C"

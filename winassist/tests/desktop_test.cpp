@@ -1,0 +1,199 @@
+// The X side of the library against a real X server (Xvfb) and the recording window manager,
+// with windows this test creates itself; run under the sanitizers too.
+#include "winassist/src/desktop.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#include <xcb/randr.h>
+#include <xcb/xcbext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace winassist {
+namespace {
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = XConnection::open();
+    ASSERT_TRUE(opened) << "needs a display (run under with_xvfb.sh)";
+    x.emplace(std::move(*opened));
+    uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c(), x->root(), XCB_CW_EVENT_MASK, &mask);
+  }
+  void TearDown() override {
+    for (uint32_t w : created) xcb_destroy_window(c(), w);
+    if (x) sync(*x);
+  }
+
+  xcb_connection_t* c() const { return x->get(); }
+
+  xcb_atom_t intern(const char* name) {
+    auto r = own(xcb_intern_atom_reply(
+        c(), xcb_intern_atom(c(), 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return r ? r->atom : XCB_NONE;
+  }
+
+  uint32_t window(uint32_t parent, uint16_t width, uint16_t height, bool overrideRedirect = false) {
+    uint32_t w = xcb_generate_id(c());
+    uint32_t value = overrideRedirect ? 1 : 0;
+    xcb_create_window(c(), XCB_COPY_FROM_PARENT, w, parent, 0, 0, width, height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                      &value);
+    if (parent == x->root()) created.push_back(w);
+    return w;
+  }
+
+  void set32(uint32_t w, xcb_atom_t property, xcb_atom_t type, std::vector<uint32_t> values) {
+    xcb_change_property(c(), XCB_PROP_MODE_REPLACE, w, property, type, 32,
+                        static_cast<uint32_t>(values.size()), values.data());
+  }
+
+  // Maps a top-level window and waits, on the server's events, until the window manager lists it.
+  void mapManaged(uint32_t w) {
+    xcb_map_window(c(), w);
+    xcb_flush(c());
+    auto listed = [&] {
+      auto list = x->cardinals(x->root(), Atom::NetClientList, XCB_ATOM_WINDOW);
+      return std::find(list.begin(), list.end(), w) != list.end();
+    };
+    while (!listed()) {
+      // Events already read with a reply wait in XCB's queue, not on the socket.
+      if (own(xcb_poll_for_event(c()))) continue;
+      pollfd p{xcb_get_file_descriptor(c()), POLLIN, 0};
+      ASSERT_EQ(poll(&p, 1, 5000), 1) << "the window manager never listed the window";
+    }
+  }
+
+  std::vector<std::string> wmLog() {
+    std::vector<std::string> lines;
+    std::ifstream in(std::getenv("WINASSIST_WM_LOG"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  std::optional<XConnection> x;
+  std::vector<uint32_t> created;
+  const uint32_t pid = static_cast<uint32_t>(getpid());
+};
+
+TEST_F(DesktopTest, OnlyThisProcessesFocusableWindowsCanBeTheMainWindow) {
+  const xcb_atom_t netWmPid = x->atom(Atom::NetWmPid);
+  uint32_t ours = window(x->root(), 400, 300);
+  uint32_t othersLarger = window(x->root(), 800, 600);
+  uint32_t unlabelled = window(x->root(), 900, 700);
+  uint32_t toolbar = window(x->root(), 1000, 100);
+  set32(ours, netWmPid, XCB_ATOM_CARDINAL, {pid});
+  set32(othersLarger, netWmPid, XCB_ATOM_CARDINAL, {pid + 1});
+  set32(toolbar, netWmPid, XCB_ATOM_CARDINAL, {pid});
+  makeFloatingToolbar(*x, toolbar);
+  for (uint32_t w : {ours, othersLarger, unlabelled, toolbar}) mapManaged(w);
+
+  std::vector<OwnWindow> own = ownWindows(*x, pid);
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_EQ(own[0].id, ours);
+  EXPECT_EQ(own[0].area, 400 * 300);
+  EXPECT_TRUE(own[0].takesFocus);
+  EXPECT_EQ(own[1].id, toolbar);
+  EXPECT_FALSE(own[1].takesFocus);
+  EXPECT_EQ(mainWindow(*x, pid), ours);
+}
+
+TEST_F(DesktopTest, ToolbarOfAWithdrawnWindowIsWrittenToItsProperties) {
+  const xcb_atom_t wmHints = x->atom(Atom::WmHints);
+  uint32_t w = window(x->root(), 200, 50);
+  set32(w, x->atom(Atom::WmProtocols), XCB_ATOM_ATOM,
+        {intern("WM_DELETE_WINDOW"), x->atom(Atom::WmTakeFocus)});
+  const size_t logBefore = wmLog().size();
+
+  makeFloatingToolbar(*x, w);
+  sync(*x);
+
+  std::vector<uint32_t> hints = x->cardinals(w, Atom::WmHints, wmHints);
+  ASSERT_EQ(hints.size(), 9u) << "hints are created when the window has none";
+  EXPECT_EQ(hints[0] & 1, 1u);
+  EXPECT_EQ(hints[1], 0u);
+  EXPECT_EQ(x->cardinals(w, Atom::WmProtocols, XCB_ATOM_ATOM),
+            std::vector<uint32_t>{intern("WM_DELETE_WINDOW")});
+  EXPECT_EQ(x->cardinals(w, Atom::NetWmState, XCB_ATOM_ATOM),
+            std::vector<uint32_t>{x->atom(Atom::NetWmStateAbove)});
+  EXPECT_EQ(wmLog().size(), logBefore) << "no request for a window the manager does not hold";
+
+  changeState(*x, w, StateChange::Remove, Atom::NetWmStateAbove);
+  sync(*x);
+  EXPECT_TRUE(x->cardinals(w, Atom::NetWmState, XCB_ATOM_ATOM).empty());
+}
+
+TEST_F(DesktopTest, TopLevelIsTheWindowWithWmStateOrTheRootsChild) {
+  // A reparenting manager's frame holds the client's top-level, which holds the canvas.
+  uint32_t frame = window(x->root(), 300, 200, /*overrideRedirect=*/true);
+  uint32_t client = window(frame, 300, 180);
+  uint32_t canvas = window(client, 300, 150);
+  set32(client, x->atom(Atom::WmState), x->atom(Atom::WmState), {1, XCB_NONE});
+  uint32_t unmanaged = window(x->root(), 100, 100);
+  uint32_t inner = window(unmanaged, 50, 50);
+
+  EXPECT_EQ(topLevelOf(*x, canvas), client);
+  EXPECT_EQ(topLevelOf(*x, client), client);
+  EXPECT_EQ(topLevelOf(*x, inner), unmanaged);
+}
+
+TEST_F(DesktopTest, AWindowThatVanishedGivesEmptyAnswersAndTheConnectionGoesOn) {
+  uint32_t gone = window(x->root(), 10, 10);
+  xcb_destroy_window(c(), gone);
+  created.clear();
+  sync(*x);
+
+  EXPECT_EQ(topLevelOf(*x, gone), std::nullopt);
+  makeFloatingToolbar(*x, gone);
+  changeState(*x, gone, StateChange::Add, Atom::NetWmStateFullscreen);
+  sync(*x);
+  EXPECT_EQ(xcb_connection_has_error(c()), 0);
+  EXPECT_TRUE(workArea(*x).has_value());
+}
+
+TEST_F(DesktopTest, PrimaryMonitorComesFromRandrMonitors) {
+  EXPECT_EQ(primaryMonitor(*x), (Rect{0, 0, 1280, 800}));
+
+  // Two monitors side by side, the right one primary.
+  auto monitor = [&](const char* name, int16_t left, bool primary) {
+    xcb_randr_monitor_info_t info{};
+    info.name = intern(name);
+    info.primary = primary;
+    info.x = left;
+    info.width = 640;
+    info.height = 800;
+    info.width_in_millimeters = 160;
+    info.height_in_millimeters = 200;
+    // Sent by hand: libxcb-randr's own xcb_randr_set_monitor leaves a padding length unset.
+    struct {
+      uint8_t major, minor;
+      uint16_t length;
+      uint32_t window;
+    } header{0, XCB_RANDR_SET_MONITOR, 0, x->root()};
+    iovec parts[4] = {{}, {}, {&header, sizeof header}, {&info, sizeof info}};
+    xcb_protocol_request_t request{2, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+    xcb_void_cookie_t cookie{xcb_send_request(c(), XCB_REQUEST_CHECKED, parts + 2, &request)};
+    return own(xcb_request_check(c(), cookie));
+  };
+  ASSERT_FALSE(monitor("WA-LEFT", 0, false));
+  ASSERT_FALSE(monitor("WA-RIGHT", 640, true));
+  Rect primary = primaryMonitor(*x);
+  EXPECT_EQ(primary, (Rect{640, 0, 1280, 800}));
+  // The work area spans both; the bar at its top is that of the primary monitor too.
+  EXPECT_EQ(usableBounds(primary, workArea(*x)), (Rect{640, 24, 1280, 752}));
+  EXPECT_EQ(menuBarHeight(primary, workArea(*x)), 24);
+
+  xcb_randr_delete_monitor(c(), x->root(), intern("WA-LEFT"));
+  xcb_randr_delete_monitor(c(), x->root(), intern("WA-RIGHT"));
+  sync(*x);
+}
+
+}  // namespace
+}  // namespace winassist
