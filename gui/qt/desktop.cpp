@@ -80,7 +80,14 @@ Desktop::Desktop(int& argc, char** argv) {
   QObject::connect(deadline_.get(), &QTimer::timeout, [this] { WakeAtDeadline(); });
 }
 
-Desktop::Desktop() : Desktop(own_argc_, (own_argv_[0] = const_cast<char*>("qb"), own_argv_)) {}
+namespace {
+// QApplication keeps the arguments it was given for its whole life.
+int default_argc = 1;
+char default_name[] = "qb";
+char* default_argv[] = {default_name, nullptr};
+}  // namespace
+
+Desktop::Desktop() : Desktop(default_argc, default_argv) {}
 
 Desktop::~Desktop() {
   for (auto& [window, view] : views_) delete view;

@@ -98,8 +98,6 @@ class Desktop : public Backend {
   void FillMenuBar(QMenu& menu);
 
   std::unique_ptr<QApplication> own_qapp_;
-  int own_argc_ = 1;
-  char* own_argv_[2] = {nullptr, nullptr};
   Application* app_ = nullptr;
   bool popup_ran_ = false;
   std::unique_ptr<QTimer> deadline_;

@@ -158,9 +158,10 @@ TEST_F(Input, UserResizeMoveAndCloseBoxGoToTheModel) {
   EXPECT_FALSE(w.Closed());
   EXPECT_TRUE(view.isVisible());
   w.refuse_close = false;
-  view.close();
-  EXPECT_TRUE(w.Closed());
-  EXPECT_EQ(desktop.ViewOf(w), nullptr);
+  gui::Window* gone = &w;
+  view.close();  // the model closes it and, no handler running, destroys it
+  EXPECT_TRUE(app.Windows().empty());
+  EXPECT_EQ(desktop.ViewOf(*gone), nullptr);
   Turn();
 }
 
