@@ -124,10 +124,14 @@ void Desktop::Attach(Application& app) {
 }
 
 double Desktop::OpacityFor(int level) {
-  // Past the most transparent level a window would be lost to the user: it stays faintly there.
-  constexpr double kLeast = 0.1;
-  double opacity = 1.0 - std::clamp(level, 0, 255) / 255.0;
-  return std::max(opacity, kLeast);
+  // The platform's rule for transparency levels: level / 255 transparent, stopping at 240 so a
+  // window never becomes fully invisible.
+  return 1.0 - std::clamp(level, 0, 240) / 255.0;
+}
+
+uint64_t Desktop::NativeWindow(const Window& window) const {
+  WindowView* view = ViewOf(window);
+  return view ? static_cast<uint64_t>(view->winId()) : 0;
 }
 
 WindowView* Desktop::ViewOf(const Window& window) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +62,9 @@ class Desktop : public Backend {
 
   // Whether a bevel button's pop-up menu ran since the last call (its menu took the release).
   bool TakePopUpRan() { return std::exchange(popup_ran_, false); }
+
+  // The native window (an X window id on X11) drawing `window`, made on first ask; 0 when closed.
+  uint64_t NativeWindow(const Window& window) const;
 
   // Opacity for a transparency level: 0 opaque, larger more transparent, never invisible.
   static double OpacityFor(int level);

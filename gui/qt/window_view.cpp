@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTabBar>
 
 #include "gui/application.h"
@@ -76,6 +77,18 @@ Qt::WindowFlags WindowView::FlagsFor() const {
 void WindowView::Sync() {
   if (!model_) return;
   Window& w = *model_;
+  if (w.Visible() && !placed_) {
+    placed_ = true;
+    // Placement 2 and 3: centred on the main screen the first time it shows (what was placed
+    // is the window's place from then on, as if code had set it).
+    if (w.Placement() == 2 || w.Placement() == 3) {
+      if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        w.SetLeft(area.left() + (area.width() - w.Width()) / 2);
+        w.SetTop(area.top() + (area.height() - w.Height()) / 2);
+      }
+    }
+  }
   syncing_ = true;
   Qt::WindowFlags flags = FlagsFor();
   if (!flags_set_ || windowFlags() != flags) {

@@ -67,6 +67,7 @@ class WindowView : public QWidget {
   RectControl* shown_pressed_ = nullptr;
   bool syncing_ = false;
   bool flags_set_ = false;
+  bool placed_ = false;
 };
 
 }  // namespace gui::qt

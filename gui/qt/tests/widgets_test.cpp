@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +68,22 @@ TEST_F(Widgets, WindowAndControlsSitWhereTheModelPutsThem) {
   EXPECT_EQ(view.width(), 120);
 }
 
+TEST_F(Widgets, WindowPlacedOnTheMainScreenIsCentredThereWhenFirstShown) {
+  auto& w = gui::Create<TinyWindow>();
+  w.SetPlacement(2);
+  app.Start();
+  w.Show();
+  QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(w.Left(), area.left() + (area.width() - 400) / 2);
+  EXPECT_EQ(w.Top(), area.top() + (area.height() - 300) / 2);
+  EXPECT_EQ(View(w).geometry(), QRect(w.Left(), w.Top(), 400, 300));
+  // Afterwards the place is the model's like any other.
+  w.Hide();
+  w.SetLeft(5);
+  w.Show();
+  EXPECT_EQ(w.Left(), 5);
+}
+
 TEST_F(Widgets, CaptionsShowTheMnemonicRuleAndTriggerNoQtMnemonic) {
   struct Row {
     const char* caption;
@@ -123,7 +141,7 @@ TEST_F(Widgets, TransparencyBecomesOpacityClampedAndNeverInvisible) {
     double opacity;
   };
   const Row rows[] = {{0, 1.0},   {51, 0.8},  {102, 0.6},   {-29, 1.0},
-                      {240, 0.1}, {269, 0.1}, {100000, 0.1}};
+                      {240, 15 / 255.0}, {269, 15 / 255.0}, {100000, 15 / 255.0}};
   auto& w = Open(7);
   for (const Row& row : rows) {
     EXPECT_TRUE(w.SetTransparency(row.level));
