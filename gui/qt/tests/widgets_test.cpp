@@ -4,10 +4,10 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
@@ -140,7 +140,7 @@ TEST_F(Widgets, TransparencyBecomesOpacityClampedAndNeverInvisible) {
     int level;
     double opacity;
   };
-  const Row rows[] = {{0, 1.0},   {51, 0.8},  {102, 0.6},   {-29, 1.0},
+  const Row rows[] = {{0, 1.0},          {51, 0.8},         {102, 0.6},          {-29, 1.0},
                       {240, 15 / 255.0}, {269, 15 / 255.0}, {100000, 15 / 255.0}};
   auto& w = Open(7);
   for (const Row& row : rows) {
