@@ -44,6 +44,14 @@ class USBDevice {
   void cancel_read();
   int get_Out_Endpoint() const;
 
+  // DFU 1.1 requests. The two reads give the count received (6, 1) or 0.
+  bool dfuDetach();
+  bool dfuDownload(uint16_t block, const uint8_t* data, int length);
+  int dfuGetStatus(uint8_t* status);  // 6 bytes
+  bool dfuClearStatus();
+  int dfuGetState(uint8_t* state);  // 1 byte
+  bool dfuAbort();
+
   short getVID() const { return static_cast<short>(m_VID.load()); }
   short getPID() const { return static_cast<short>(m_PID.load()); }
   int GetMaxX() const { return m_MaxX.load(); }
@@ -92,6 +100,12 @@ class USBDevice {
     USBDevice& device_;
     libusb_device_handle* handle_ = nullptr;
   };
+
+  static constexpr int kNoHandle = -1000;  // the request was not sent: no handle
+  int dfuRequest(const char* name, uint8_t requestType, uint8_t request, uint16_t value,
+                 uint8_t* data, uint16_t length);
+  bool dfuNoData(const char* name, uint8_t request);
+  int dfuRead(const char* name, uint8_t request, uint8_t* destination, int size);
 
   bool openLocked(const std::string& url);
   void closeLocked();

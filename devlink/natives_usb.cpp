@@ -9,6 +9,7 @@
 #include "devlink/USBDevice.h"
 #include "devlink/console.h"
 #include "devlink/device_url.h"
+#include "devlink/notifications.h"
 #include "devlink/registry.h"
 #include "devlink/usb_context.h"
 
@@ -38,6 +39,13 @@ bool reportBytes(JNIEnv* env, jcharArray array, int length, std::vector<uint8_t>
   return true;
 }
 
+jbyteArray byteArray(JNIEnv* env, const uint8_t* bytes, jsize length) {
+  jbyteArray array = env->NewByteArray(length);
+  if (array == nullptr) return nullptr;
+  env->SetByteArrayRegion(array, 0, length, reinterpret_cast<const jbyte*>(bytes));
+  return array;
+}
+
 jstring newString(JNIEnv* env, const std::string& text) {
   return env->NewStringUTF(text.c_str());
 }
@@ -60,11 +68,6 @@ jint readMax(jlong handle, const char* native, bool x) {
   auto device = checkedDevice(handle, native);
   if (!device) return 0;
   return x ? device->GetMaxX() : device->GetMaxY();
-}
-
-// Natives whose work comes with a later release: one line, and the failure value.
-void notAvailable(const char* native) {
-  consoleLine(std::string("DEVLINK: ") + native + " is not available.");
 }
 
 }  // namespace
@@ -188,52 +191,65 @@ Java_quorvalentix_dm_connections_usb_NativeUSB_discoverUSBInputDevices(JNIEnv* e
 }
 
 JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuDetach(JNIEnv*, jclass,
-                                                                                    jlong) {
-  notAvailable(__func__);
-  return JNI_FALSE;
+                                                                                    jlong handle) {
+  auto device = checkedDevice(handle, __func__);
+  return device && device->dfuDetach() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuDownload(
-    JNIEnv*, jclass, jlong, jint, jcharArray, jint) {
-  notAvailable(__func__);
-  return JNI_FALSE;
+    JNIEnv* env, jclass, jlong handle, jint block, jcharArray data, jint length) {
+  auto device = checkedDevice(handle, __func__);
+  if (!device) return JNI_FALSE;
+  // A length no control transfer can carry is refused before any buffer is made for it.
+  if (length < 0 || length > 0xFFFF) {
+    consoleLine("DEVLINK: DFU Download Failed.");
+    return JNI_FALSE;
+  }
+  std::vector<uint8_t> bytes;
+  if (!reportBytes(env, data, length, bytes)) return JNI_FALSE;
+  return device->dfuDownload(static_cast<uint16_t>(block), bytes.data(), length) ? JNI_TRUE
+                                                                                 : JNI_FALSE;
 }
 
-JNIEXPORT jbyteArray JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuGetStatus(JNIEnv*,
-                                                                                         jclass,
-                                                                                         jlong) {
-  notAvailable(__func__);
-  return nullptr;
+JNIEXPORT jbyteArray JNICALL
+Java_quorvalentix_dm_connections_usb_NativeUSB_dfuGetStatus(JNIEnv* env, jclass, jlong handle) {
+  consoleLine(std::string("DEVLINK: ") + __func__ + ".");
+  auto device = checkedDevice(handle, __func__);
+  if (!device) return nullptr;
+  uint8_t status[6];
+  if (device->dfuGetStatus(status) != 6) return nullptr;
+  return byteArray(env, status, 6);
 }
 
-JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuClearStatus(JNIEnv*,
-                                                                                         jclass,
-                                                                                         jlong) {
-  notAvailable(__func__);
-  return JNI_FALSE;
+JNIEXPORT jboolean JNICALL
+Java_quorvalentix_dm_connections_usb_NativeUSB_dfuClearStatus(JNIEnv*, jclass, jlong handle) {
+  auto device = checkedDevice(handle, __func__);
+  return device && device->dfuClearStatus() ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT jbyteArray JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuGetState(JNIEnv*,
-                                                                                        jclass,
-                                                                                        jlong) {
-  notAvailable(__func__);
-  return nullptr;
+JNIEXPORT jbyteArray JNICALL
+Java_quorvalentix_dm_connections_usb_NativeUSB_dfuGetState(JNIEnv* env, jclass, jlong handle) {
+  auto device = checkedDevice(handle, __func__);
+  if (!device) return nullptr;
+  uint8_t state[1];
+  if (device->dfuGetState(state) != 1) return nullptr;
+  return byteArray(env, state, 1);
 }
 
 JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuAbort(JNIEnv*, jclass,
-                                                                                   jlong) {
-  notAvailable(__func__);
-  return JNI_FALSE;
+                                                                                   jlong handle) {
+  auto device = checkedDevice(handle, __func__);
+  return device && device->dfuAbort() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL
-Java_quorvalentix_dm_connections_usb_NativeUSB_subscribeUSBChangeEvents(JNIEnv*, jclass) {
-  notAvailable(__func__);
+Java_quorvalentix_dm_connections_usb_NativeUSB_subscribeUSBChangeEvents(JNIEnv* env, jclass) {
+  devlink::subscribeUSBChangeEvents(env);
 }
 
 JNIEXPORT void JNICALL
 Java_quorvalentix_dm_connections_usb_NativeUSB_unsubscribeUSBChangeEvents(JNIEnv*, jclass) {
-  notAvailable(__func__);
+  devlink::unsubscribeUSBChangeEvents();
 }
 
 }  // extern "C"

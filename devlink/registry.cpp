@@ -6,6 +6,10 @@
 
 #include "devlink/SharedMemory.h"
 #include "devlink/USBDevice.h"
+#include "devlink/console.h"
+
+using devlink::consoleText;
+using devlink::format;
 
 namespace {
 
@@ -65,6 +69,17 @@ std::shared_ptr<USBDevice> takeUSBDevice(jlong handle) {
 bool doesUSBDeviceExist(const void* address) {
   std::lock_guard lock(registryMutex);
   return findIn(usbDevices, reinterpret_cast<uintptr_t>(address)) != usbDevices.end();
+}
+
+std::shared_ptr<USBDevice> getUSBDevice(const std::string& deviceURL) {
+  std::lock_guard lock(registryMutex);
+  for (const auto& device : usbDevices) {
+    const std::string name = device->getDeviceName();
+    consoleText(format("DEVLINK: Looking for deviceURL %s\n", deviceURL.c_str()));
+    consoleText(format("DEVLINK: Comparing with m_DeviceName %s\n", name.c_str()));
+    if (name.find(deviceURL) != std::string::npos) return device;
+  }
+  return nullptr;
 }
 
 void registerSharedMemory(std::shared_ptr<SharedMemory> segment) {

@@ -5,6 +5,7 @@
 #include <jni.h>
 
 #include <memory>
+#include <string>
 
 class USBDevice;
 class SharedMemory;
@@ -20,6 +21,9 @@ std::shared_ptr<USBDevice> findUSBDevice(jlong handle);
 // Removes the entry (once: a second caller gets none) and gives the reference it held.
 std::shared_ptr<USBDevice> takeUSBDevice(jlong handle);
 bool doesUSBDeviceExist(const void* address);
+// The first registered device whose m_DeviceName contains `deviceURL`, writing a line pair for each
+// device it looks at.
+std::shared_ptr<USBDevice> getUSBDevice(const std::string& deviceURL);
 
 void registerSharedMemory(std::shared_ptr<SharedMemory> segment);
 std::shared_ptr<SharedMemory> findSharedMemory(jlong handle);

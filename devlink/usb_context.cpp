@@ -17,6 +17,11 @@ UsbContext makePrivateContext() {
   return UsbContext(ctx, [](libusb_context* c) { libusb_exit(c); });
 }
 
+bool libraryContextAlive() {
+  std::lock_guard lock(contextMutex);
+  return !libraryContext.expired();
+}
+
 UsbContext acquireLibraryContext() {
   std::lock_guard lock(contextMutex);
   UsbContext ctx = libraryContext.lock();

@@ -13,6 +13,9 @@ using UsbContext = std::shared_ptr<libusb_context>;
 // The shared context, created when none is alive; empty when libusb cannot be initialised.
 UsbContext acquireLibraryContext();
 
+// Whether the shared context exists (some device or subscription holds it).
+bool libraryContextAlive();
+
 // A context of its own for one caller (discovery), destroyed with the last reference.
 UsbContext makePrivateContext();
 

@@ -6,7 +6,7 @@
 
 namespace gui {
 
-// A line of text. TextAlign 0 default, 1 left, 2 centre, 3 right.
+// A line of text. TextAlign 0 left, 1 centred, 2 right.
 class StaticText : public RectControl {
  public:
   bool TakesClicks() const override { return false; }

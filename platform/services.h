@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/front_process.h"
 #include "platform/key_poster.h"
 #include "platform/keyboard_layout.h"
 #include "platform/sound.h"
@@ -15,6 +16,7 @@ struct Services {
   Speech& speech;
   SoundOutput& sound;
   WindowTransparency& transparency;
+  FrontProcess& front_process;
 };
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/front_process_fake.h"
 #include "platform/key_poster_fake.h"
 #include "platform/keyboard_layout_fake.h"
 #include "platform/services.h"
@@ -15,8 +16,11 @@ struct FakeServices {
   FakeSpeech speech;
   FakeSoundOutput sound;
   FakeWindowTransparency transparency;
+  FakeFrontProcess front_process;
 
-  Services services() { return {key_poster, keyboard_layout, speech, sound, transparency}; }
+  Services services() {
+    return {key_poster, keyboard_layout, speech, sound, transparency, front_process};
+  }
 };
 
 }  // namespace platform

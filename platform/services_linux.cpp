@@ -1,5 +1,6 @@
 #include "platform/services_linux.h"
 
+#include "platform/front_process_linux.h"
 #include "platform/key_poster_x11.h"
 #include "platform/keyboard_layout_xkb.h"
 #include "platform/sound_alsa.h"
@@ -18,6 +19,7 @@ std::optional<LinuxServices> make_linux_services(const char* display) {
   if (!s.key_poster || !s.keyboard_layout || !s.transparency) return std::nullopt;
   s.speech = make_espeak_speech();
   s.sound = std::make_unique<AlsaSoundOutput>();
+  s.front_process = std::make_unique<LinuxFrontProcess>();
   return s;
 }
 

@@ -14,8 +14,11 @@ struct LinuxServices {
   std::unique_ptr<Speech> speech;
   std::unique_ptr<SoundOutput> sound;
   std::unique_ptr<WindowTransparency> transparency;
+  std::unique_ptr<FrontProcess> front_process;
 
-  Services services() { return {*key_poster, *keyboard_layout, *speech, *sound, *transparency}; }
+  Services services() {
+    return {*key_poster, *keyboard_layout, *speech, *sound, *transparency, *front_process};
+  }
 };
 
 // Opens every service on the X display (`display` null means $DISPLAY); none when there is no X

@@ -58,6 +58,21 @@ JNIEXPORT jint JNICALL Java_quorvalentix_dm_connections_USBDeviceIO_readMaxX(JNI
                                                                              jlong);
 JNIEXPORT jint JNICALL Java_quorvalentix_dm_connections_USBDeviceIO_readMaxY(JNIEnv*, jclass,
                                                                              jlong);
+JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuDetach(JNIEnv*, jclass,
+                                                                                    jlong);
+JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuDownload(
+    JNIEnv*, jclass, jlong, jint, jcharArray, jint);
+JNIEXPORT jbyteArray JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuGetStatus(JNIEnv*,
+                                                                                         jclass,
+                                                                                         jlong);
+JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuClearStatus(JNIEnv*,
+                                                                                         jclass,
+                                                                                         jlong);
+JNIEXPORT jbyteArray JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuGetState(JNIEnv*,
+                                                                                        jclass,
+                                                                                        jlong);
+JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuAbort(JNIEnv*, jclass,
+                                                                                   jlong);
 JNIEXPORT jlong JNICALL
 Java_quorvalentix_dm_deviceapi_SharedMemoryNativeInterface_connectSharedMemoryMacLinux(JNIEnv*,
                                                                                        jclass, jint,
@@ -158,7 +173,13 @@ std::vector<HandleNative> handleNatives() {
            n("readMaxX"),
            n("readMaxY"),
            "Java_quorvalentix_dm_connections_USBDeviceIO_readMaxX",
-           "Java_quorvalentix_dm_connections_USBDeviceIO_readMaxY"};
+           "Java_quorvalentix_dm_connections_USBDeviceIO_readMaxY",
+           n("dfuDetach"),
+           n("dfuDownload"),
+           n("dfuGetStatus"),
+           n("dfuClearStatus"),
+           n("dfuGetState"),
+           n("dfuAbort")};
   auto ptr = [](const void* p) { return p ? 1L : 0L; };
   // A non-null object reference the natives never dereference before their check.
   jstring someString = reinterpret_cast<jstring>(&names);
@@ -236,6 +257,34 @@ std::vector<HandleNative> handleNatives() {
        [](jlong h) {
          return long{Java_quorvalentix_dm_connections_USBDeviceIO_readMaxY(nullptr, nullptr, h)};
        }},
+      {names[15].c_str(),
+       [](jlong h) {
+         return long{Java_quorvalentix_dm_connections_usb_NativeUSB_dfuDetach(nullptr, nullptr, h)};
+       }},
+      {names[16].c_str(),
+       [=](jlong h) {
+         return long{Java_quorvalentix_dm_connections_usb_NativeUSB_dfuDownload(nullptr, nullptr, h,
+                                                                                1, someArray, 1)};
+       }},
+      {names[17].c_str(),
+       [=](jlong h) {
+         return ptr(
+             Java_quorvalentix_dm_connections_usb_NativeUSB_dfuGetStatus(nullptr, nullptr, h));
+       }},
+      {names[18].c_str(),
+       [](jlong h) {
+         return long{
+             Java_quorvalentix_dm_connections_usb_NativeUSB_dfuClearStatus(nullptr, nullptr, h)};
+       }},
+      {names[19].c_str(),
+       [=](jlong h) {
+         return ptr(
+             Java_quorvalentix_dm_connections_usb_NativeUSB_dfuGetState(nullptr, nullptr, h));
+       }},
+      {names[20].c_str(),
+       [](jlong h) {
+         return long{Java_quorvalentix_dm_connections_usb_NativeUSB_dfuAbort(nullptr, nullptr, h)};
+       }},
   };
 }
 
@@ -258,6 +307,7 @@ TEST(HandleCheck, UnknownHandlesGetTheNativesOwnLineAndItsFailureValue) {
       EXPECT_EQ(native.call(handle), 0) << native.name;
       std::vector<std::string> expected;
       std::string method = native.name;
+      if (method.ends_with("dfuGetStatus")) expected.push_back("DEVLINK: " + method + ".\n");
       if (method.ends_with("readMaxX") || method.ends_with("readMaxY"))
         expected.push_back(std::string("DBG: readMax") + method.back() + " on USBDevice* " +
                            devlink::pointerText(reinterpret_cast<void*>(handle)) + "\n");

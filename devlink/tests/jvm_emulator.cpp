@@ -57,9 +57,9 @@ jobjectArray arrays(JNIEnv* env, const std::vector<std::vector<uint8_t>>& all) {
 
 extern "C" {
 
-JNIEXPORT jint JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_add(
-    JNIEnv* env, jclass, jint bus, jint address, jint vid, jint pid, jint packetSize,
-    jstring manufacturer, jstring product, jstring serial, jstring interfaceName,
+JNIEXPORT jint JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_attach(
+    JNIEnv* env, jclass, jboolean announce, jint bus, jint address, jint vid, jint pid,
+    jint packetSize, jstring manufacturer, jstring product, jstring serial, jstring interfaceName,
     jbyteArray reportDescriptor) {
   DeviceSpec spec;
   spec.bus = bus;
@@ -72,8 +72,13 @@ JNIEXPORT jint JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_add(
   spec.serial = text(env, serial);
   spec.interfaceName = text(env, interfaceName);
   spec.reportDescriptor = bytes(env, reportDescriptor);
-  devices().push_back(&testbed().add(spec));
+  devices().push_back(announce ? &testbed().plug(spec) : &testbed().add(spec));
   return static_cast<jint>(devices().size() - 1);
+}
+
+JNIEXPORT void JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_unplug(JNIEnv*, jclass,
+                                                                        jint device) {
+  testbed().unplug(*devices().at(static_cast<size_t>(device)));
 }
 
 JNIEXPORT jstring JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_url(JNIEnv* env, jclass,
@@ -105,6 +110,14 @@ JNIEXPORT jobjectArray JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_control
   for (const auto& r : devices().at(static_cast<size_t>(device))->controlRequests())
     if (!(r.requestType & 0x80)) all.push_back(r.data);
   return arrays(env, all);
+}
+
+JNIEXPORT void JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_setControlAnswer(
+    JNIEnv* env, jclass, jint device, jint requestType, jint request, jbyteArray answer) {
+  devices()
+      .at(static_cast<size_t>(device))
+      ->setControlAnswer(static_cast<uint8_t>(requestType), static_cast<uint8_t>(request),
+                         bytes(env, answer));
 }
 
 JNIEXPORT void JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_removeSegment(JNIEnv*, jclass,

@@ -129,7 +129,25 @@ EmulatedDevice& UsbTestbed::add(const DeviceSpec& spec) {
   return *impl_->devices.back();
 }
 
+EmulatedDevice& UsbTestbed::plug(const DeviceSpec& spec) {
+  EmulatedDevice& device = add(spec);
+  umockdev_testbed_uevent(impl_->testbed, device.syspath().c_str(), "add");
+  return device;
+}
+
+void UsbTestbed::unplug(EmulatedDevice& device) {
+  device.unplug();
+  umockdev_testbed_uevent(impl_->testbed, device.syspath().c_str(), "remove");
+  umockdev_testbed_remove_device(impl_->testbed, device.syspath().c_str());
+}
+
 EmulatedDevice::EmulatedDevice(const DeviceSpec& spec) : spec_(spec) {}
+
+std::string EmulatedDevice::syspath() const {
+  char path[64];
+  std::snprintf(path, sizeof path, "/sys/devices/usb%d/%d-%d", spec_.bus, spec_.bus, spec_.address);
+  return path;
+}
 EmulatedDevice::~EmulatedDevice() = default;
 
 std::string EmulatedDevice::url() const {
@@ -159,6 +177,16 @@ void EmulatedDevice::setFeatureAnswer(uint8_t command, uint8_t argument,
                                       std::vector<uint8_t> answer) {
   std::lock_guard lock(mutex_);
   featureAnswers_[{command, argument}] = std::move(answer);
+}
+
+void EmulatedDevice::setControlAnswer(uint8_t requestType, uint8_t request,
+                                      std::vector<uint8_t> answer) {
+  std::lock_guard lock(mutex_);
+  controlAnswers_[{requestType, request}] = std::move(answer);
+}
+void EmulatedDevice::setControlStalls(uint8_t requestType, uint8_t request) {
+  std::lock_guard lock(mutex_);
+  controlStalls_.insert({requestType, request});
 }
 
 void EmulatedDevice::injectReport(std::vector<uint8_t> report) {
@@ -223,7 +251,12 @@ bool EmulatedDevice::answerControl(Urb& urb) {
 
   std::vector<uint8_t> answer;
   bool stall = false;
-  if (r.requestType == 0x80 && r.request == 6 && (r.value >> 8) == 3) {  // string
+  if (controlStalls_.count({r.requestType, r.request})) {
+    stall = true;
+  } else if (auto it = controlAnswers_.find({r.requestType, r.request});
+             it != controlAnswers_.end()) {
+    answer = it->second;
+  } else if (r.requestType == 0x80 && r.request == 6 && (r.value >> 8) == 3) {  // string
     const int index = r.value & 0xFF;
     if (stringsFail_) {
       stall = true;
@@ -260,7 +293,7 @@ bool EmulatedDevice::answerControl(Urb& urb) {
   }
   if (in) {
     answer.resize(std::min<size_t>(answer.size(), wLength));
-    std::memcpy(urb.buffer->data + 8, answer.data(), answer.size());
+    if (!answer.empty()) std::memcpy(urb.buffer->data + 8, answer.data(), answer.size());
     h->actual_length = static_cast<int>(answer.size());
   } else {
     h->actual_length = wLength;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ class UsbTestbed {
   UsbTestbed& operator=(const UsbTestbed&) = delete;
 
   EmulatedDevice& add(const DeviceSpec& spec);
+  // Hot-plug: a device arrives (added, then announced), or goes away (its transfers end as an
+  // unplug ends them, it is announced gone, then taken out of sysfs). The object stays valid.
+  EmulatedDevice& plug(const DeviceSpec& spec);
+  void unplug(EmulatedDevice& device);
 
  private:
   struct Impl;
@@ -66,6 +71,7 @@ class EmulatedDevice {
 
   const DeviceSpec& spec() const { return spec_; }
   std::string url() const;
+  std::string syspath() const;
 
   // Scripted behaviour.
   void setKernelDriverActive(bool active);
@@ -74,6 +80,9 @@ class EmulatedDevice {
   // The GET_REPORT answer of feature report 2 after the tablet command (cmd, arg).
   void setFeatureAnswer(uint8_t command, uint8_t argument, std::vector<uint8_t> answer);
   void setStringsFail(bool fail);
+  // The answer (IN data) of any other class request, or a stall for it.
+  void setControlAnswer(uint8_t requestType, uint8_t request, std::vector<uint8_t> answer);
+  void setControlStalls(uint8_t requestType, uint8_t request);
 
   // Input reports: one completes the IN read in flight (or waits for the next one).
   void injectReport(std::vector<uint8_t> report);
@@ -108,6 +117,8 @@ class EmulatedDevice {
   uint8_t lastCommand_ = 0;
   uint8_t lastArgument_ = 0;
   std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> featureAnswers_;
+  std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> controlAnswers_;
+  std::set<std::pair<uint8_t, uint8_t>> controlStalls_;
   std::vector<std::vector<uint8_t>> reports_;
   std::vector<Write> writes_;
   std::vector<ControlRequest> controls_;

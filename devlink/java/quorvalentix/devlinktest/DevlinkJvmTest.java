@@ -7,6 +7,7 @@ import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import quorvalentix.dm.DeviceDiscoveryService;
 import quorvalentix.dm.connections.USBDeviceIO;
 import quorvalentix.dm.connections.usb.NativeUSB;
 import quorvalentix.dm.deviceapi.SharedMemoryNativeInterface;
@@ -54,7 +55,8 @@ public final class DevlinkJvmTest {
         USB + "readNativeUsbState", USB + "getNativeUsbVid", USB + "getNativeUsbPid",
         USB + "getNativeUsbSerialNumber", USB + "getNativeUsbProductName",
         USB + "getNativeUsbFirmwareVersion", USB + "readMaxX", USB + "readMaxY",
-        IO + "readMaxX", IO + "readMaxY"};
+        IO + "readMaxX", IO + "readMaxY", USB + "dfuDetach", USB + "dfuDownload",
+        USB + "dfuGetStatus", USB + "dfuClearStatus", USB + "dfuGetState", USB + "dfuAbort"};
     for (String n : handleNatives) {
       check(lines.contains(
                 "DEVLINK: " + n + ".  USBDevice* doesn't exist for nativeInstanceHandle 0"),
@@ -62,11 +64,12 @@ public final class DevlinkJvmTest {
     }
     check(lines.contains("DBG: readMaxX on USBDevice* 0x0"), "readMaxX debug line");
     check(lines.contains("DBG: readMaxY on USBDevice* 0x0"), "readMaxY debug line");
-    for (String n : new String[] {"dfuDetach", "dfuDownload", "dfuGetStatus", "dfuClearStatus",
-             "dfuGetState", "dfuAbort", "subscribeUSBChangeEvents",
-             "unsubscribeUSBChangeEvents"}) {
-      check(lines.contains("DEVLINK: " + USB + n + " is not available."), "line of " + n);
-    }
+    check(lines.contains("DEVLINK: " + USB + "dfuGetStatus."), "dfuGetStatus's first line");
+    check(lines.contains("DEVLINK: Register for Hotplug Events Successful!"), "hot-plug line");
+    check(lines.contains("DEVLINK: Native Java unsubscribeUSBChangeEvents(): Cleaning up."),
+        "unsubscribe line");
+    check(lines.contains("DEVLINK: DFU Download Succeeded.  Bytes written (3)"), "download line");
+    check(lines.contains("DEVLINK: DFU Download Failed."), "refused download length");
     check(lines.contains("DEVLINK: Read thread is starting for device: Board 2.10"),
         "reader line");
     check(lines.contains("DEVLINK: write_Device Succeeded.  Bytes written (8)"), "write line");
@@ -83,8 +86,9 @@ public final class DevlinkJvmTest {
     byte[] extents = {0x05, 0x01, 0x09, 0x30, 0x46, (byte) 0xA0, 0x0F, 0x09, 0x31, 0x46,
         (byte) 0xB8, 0x0B};
     int board = EmulatedUsb.add(1, 2, 0x078C, 0x0703, 8, "Maker", "Board", "SN42", "2.10", extents);
-    EmulatedUsb.add(1, 3, 0x0403, 0x6001, 64, "Other", "Serial", "", "", new byte[0]);
+    int serial = EmulatedUsb.add(1, 3, 0x0403, 0x6001, 64, "Other", "Serial", "", "", new byte[0]);
     String url = EmulatedUsb.url(board);
+    serialUrl = EmulatedUsb.url(serial);
     say("url " + url);
 
     // Discovery.
@@ -109,8 +113,7 @@ public final class DevlinkJvmTest {
     check(!NativeUSB.dfuClearStatus(0), "dfuClearStatus");
     check(NativeUSB.dfuGetState(0) == null, "dfuGetState");
     check(!NativeUSB.dfuAbort(0), "dfuAbort");
-    NativeUSB.subscribeUSBChangeEvents();
-    NativeUSB.unsubscribeUSBChangeEvents();
+    hotPlug(url);
     check(SharedMemoryNativeInterface.retrieveSharedMemoryDirectByteBuffer(0) == null, "shm 0");
     check(!SharedMemoryNativeInterface.releaseSharedMemory(0), "release 0");
 
@@ -174,8 +177,54 @@ public final class DevlinkJvmTest {
     }
     check(NativeUSB.getNativeUsbVid(handle) == 0, "destroyed handle");
 
+    dfu();
     sharedMemory();
     say("done");
+  }
+
+  private static String serialUrl;
+
+  // Arrivals and removals through libusb's hot-plug on the emulated bus, only for the listed
+  // vendors (0x0403 among them, though discovery skips it).
+  private static void hotPlug(String boardUrl) throws Exception {
+    NativeUSB.subscribeUSBChangeEvents();
+    List<String> events = DeviceDiscoveryService.awaitEvents(2);
+    check(events.containsAll(List.of("hotplug " + boardUrl + " 1", "hotplug " + serialUrl + " 1")),
+        "attached devices at subscribe: " + events);
+    EmulatedUsb.plug(2, 8, 0x8086, 0x1234);  // not of interest
+    int tablet = EmulatedUsb.plug(2, 9, 0x172F, 0x0031);
+    String tabletUrl = EmulatedUsb.url(tablet);
+    check(DeviceDiscoveryService.awaitEvents(3).get(2).equals("hotplug " + tabletUrl + " 1"),
+        "arrival");
+    EmulatedUsb.unplug(tablet);
+    events = DeviceDiscoveryService.awaitEvents(4);
+    check(events.get(3).equals("hotplug " + tabletUrl + " 0"), "removal: " + events);
+    check(events.size() == 4, "nothing for the other vendor: " + events);
+    NativeUSB.unsubscribeUSBChangeEvents();
+  }
+
+  private static void dfu() {
+    int loader = EmulatedUsb.add(1, 9, 0x0483, 0xDF11, 64, "Maker QVXLOADR", "Loader", "", "",
+        new byte[0]);
+    long handle = NativeUSB.createNativeUsbInstance();
+    check(NativeUSB.connectNativeUsb(handle, EmulatedUsb.url(loader)), "open the loader");
+    check(NativeUSB.dfuDetach(handle) && NativeUSB.dfuClearStatus(handle)
+            && NativeUSB.dfuAbort(handle),
+        "requests without data");
+    // Characters give their low bytes; the length decides, the array is cut or padded.
+    check(NativeUSB.dfuDownload(handle, 3, new char[] {0x1234, 'A'}, 3), "download");
+    byte[][] controls = EmulatedUsb.controlData(loader);
+    check(Arrays.equals(controls[controls.length - 1], new byte[] {0x34, 'A', 0}),
+        "download data: " + Arrays.toString(controls[controls.length - 1]));
+    check(!NativeUSB.dfuDownload(handle, 4, new char[] {1}, -1), "negative length refused");
+    EmulatedUsb.setControlAnswer(loader, 0xA1, 3, new byte[] {0, 100, 0, 0, 5, 0});
+    EmulatedUsb.setControlAnswer(loader, 0xA1, 5, new byte[] {5});
+    check(Arrays.equals(NativeUSB.dfuGetStatus(handle), new byte[] {0, 100, 0, 0, 5, 0}),
+        "status");
+    check(Arrays.equals(NativeUSB.dfuGetState(handle), new byte[] {5}), "state");
+    EmulatedUsb.setControlAnswer(loader, 0xA1, 3, new byte[] {0, 100, 0, 0, 5});
+    check(NativeUSB.dfuGetStatus(handle) == null, "short status is null");
+    NativeUSB.destroyNativeUsbInstance(handle);
   }
 
   private static void sharedMemory() {

@@ -1,0 +1,20 @@
+# QB Keyboard: building the keyboard window with its 126 controls.
+qb_bench(bench_keyboard_construction
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyboard_construction.cpp
+  LIBS keyboard gui_testing platform_fakes)
+target_compile_definitions(bench_keyboard_construction PRIVATE
+  QB_KEYBOARD_RESOURCES="${CMAKE_SOURCE_DIR}/keyboard/resources")
+# QB Keyboard: one click on a character key with Shift latched (routing, typing, posting, captions).
+qb_bench(bench_keyboard_typing_click
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyboard_typing_click.cpp
+  LIBS keyboard gui_testing platform_fakes)
+target_compile_definitions(bench_keyboard_typing_click PRIVATE
+  QB_KEYBOARD_RESOURCES="${CMAKE_SOURCE_DIR}/keyboard/resources")
+
+# Keyboard core: one sizing pass with its placing, one captioning on a real keymap.
+qb_bench(bench_keyboard_core_sizing
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyboard_core_sizing.cpp
+  LIBS keyboard gui_testing platform_fakes)
+qb_bench(bench_keyboard_core_captions
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyboard_core_captions.cpp
+  LIBS keyboard gui_testing platform_fakes)

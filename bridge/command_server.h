@@ -1,0 +1,55 @@
+#pragma once
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gui/event_loop.h"
+
+namespace bridge {
+
+// The local socket the add-in's script commands arrive on. It accepts only peers of this user
+// (from the socket's peer credentials), reads whole frames, hands each command to the handler on
+// the loop and answers with the handler's result. A frame too long or malformed ends its
+// connection with nothing handled.
+class CommandServer {
+ public:
+  // The command's name and its key/value pairs; answers the reply's fields.
+  using Handler = std::function<std::vector<std::string>(
+      const std::string& name, const std::vector<std::pair<std::string, std::string>>& arguments)>;
+
+  CommandServer(gui::EventLoop& loop, Handler handler, uid_t allowedUid);
+  ~CommandServer();
+  CommandServer(const CommandServer&) = delete;
+  CommandServer& operator=(const CommandServer&) = delete;
+
+  // Listens at `path` (0600). A socket left there by an agent that has gone is replaced; anything
+  // else there, or an agent still answering, makes this fail with the reason.
+  bool listen(const std::string& path, std::string& reason);
+  void close();
+
+  size_t connections() const { return peers_.size(); }
+  static constexpr size_t kMaxConnections = 16;
+
+ private:
+  struct Peer {
+    gui::EventLoop::WatchId watch;
+    std::string buffer;
+  };
+  void accept_peers();
+  void serve(int fd);
+  void drop(int fd);
+
+  gui::EventLoop& loop_;
+  Handler handler_;
+  uid_t allowedUid_;
+  int fd_ = -1;
+  gui::EventLoop::WatchId watch_ = 0;
+  std::string path_;
+  ino_t inode_ = 0;
+  std::map<int, Peer> peers_;
+};
+
+}  // namespace bridge

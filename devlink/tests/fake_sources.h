@@ -1,0 +1,128 @@
+#pragma once
+// Power and display sources that tests trigger by hand; they record what the library asked.
+#include <mutex>
+#include <vector>
+
+#include "devlink/event_sources.h"
+
+namespace devlink_test {
+
+class FakePowerSource : public devlink::PowerSource {
+ public:
+  // The source of the current subscription, or none.
+  static FakePowerSource* current() {
+    std::lock_guard lock(mutex());
+    return instance();
+  }
+  static std::unique_ptr<devlink::PowerSource> make() {
+    return std::make_unique<FakePowerSource>();
+  }
+  static inline bool failToStart = false;
+
+  ~FakePowerSource() override {
+    std::lock_guard lock(mutex());
+    if (instance() == this) instance() = nullptr;
+  }
+  bool start(Handler handler) override {
+    if (failToStart) return false;
+    std::lock_guard lock(mutex());
+    handler_ = std::move(handler);
+    instance() = this;
+    ++starts();
+    return true;
+  }
+  void allowPowerChange(long argument) override {
+    std::lock_guard lock(mutex());
+    allowed().push_back(argument);
+  }
+  bool stop() override {
+    std::lock_guard lock(mutex());
+    if (instance() == this) instance() = nullptr;
+    return true;
+  }
+  // Delivers a message as the power management would, from the test's thread.
+  static bool trigger(uint32_t messageType, long argument) {
+    Handler handler;
+    {
+      std::lock_guard lock(mutex());
+      if (!instance()) return false;
+      handler = instance()->handler_;
+    }
+    handler(messageType, argument);
+    return true;
+  }
+  static std::vector<long> allowedArguments() {
+    std::lock_guard lock(mutex());
+    return allowed();
+  }
+  static int startCount() {
+    std::lock_guard lock(mutex());
+    return starts();
+  }
+  static void reset() {
+    std::lock_guard lock(mutex());
+    allowed().clear();
+    starts() = 0;
+    failToStart = false;
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static FakePowerSource*& instance() {
+    static FakePowerSource* p = nullptr;
+    return p;
+  }
+  static std::vector<long>& allowed() {
+    static std::vector<long> a;
+    return a;
+  }
+  static int& starts() {
+    static int n = 0;
+    return n;
+  }
+  Handler handler_;
+};
+
+class FakeDisplaySource : public devlink::DisplaySource {
+ public:
+  static std::unique_ptr<devlink::DisplaySource> make() {
+    return std::make_unique<FakeDisplaySource>();
+  }
+  ~FakeDisplaySource() override { stop(); }
+  bool start(Handler handler) override {
+    std::lock_guard lock(mutex());
+    handler_ = std::move(handler);
+    instance() = this;
+    return true;
+  }
+  void stop() override {
+    std::lock_guard lock(mutex());
+    if (instance() == this) instance() = nullptr;
+  }
+  static bool trigger(uint32_t display, uint32_t flags) {
+    Handler handler;
+    {
+      std::lock_guard lock(mutex());
+      if (!instance()) return false;
+      handler = instance()->handler_;
+    }
+    handler(display, flags);
+    return true;
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static FakeDisplaySource*& instance() {
+    static FakeDisplaySource* p = nullptr;
+    return p;
+  }
+  Handler handler_;
+};
+
+}  // namespace devlink_test

@@ -1,0 +1,169 @@
+// The group sheets: the name sheet that creates or renames a group, and the deletion question.
+#include "keyboard/labels/group_sheets.h"
+
+#include "gui/application.h"
+#include "gui/dialogs.h"
+#include "keyboard/Finestra1.h"
+#include "keyboard/labels/FinestraLabel.h"
+#include "keyboard/labels/label_controls.h"
+#include "keyboard/labels/label_store.h"
+#include "keyboard/labels/sheets.h"
+#include "keyboard/shell/app.h"
+#include "platform/text.h"
+
+namespace keyboard {
+namespace {
+
+// clang-format off
+constexpr ControlRow kNameControls[] = {
+    // class           name           index     left top wide high  caption   design               events
+    {Kind::StaticText, "StaticText1", kNoIndex, 192,  7, 100, 20,  "GROUP",  Centred,             Events::None},
+    {Kind::EditField,  "EditField1",  kNoIndex,  13, 33, 451, 22,  "",       FormField | OneLine, Events::None},
+    {Kind::PushButton, "PushButton2", kNoIndex, 302, 90,  69, 20,  "Cancel", Shared,              Events::ActionOnly},
+    {Kind::PushButton, "PushButton1", kNoIndex, 383, 90,  69, 20,  "OK",     Default,             Events::ActionOnly},
+};
+constexpr LabelHandler<GroupNameSheet> kNameHandlers[] = {
+    LABEL_HANDLER(GroupNameSheet, PushButton2, Action),
+    LABEL_HANDLER(GroupNameSheet, PushButton1, Action),
+};
+
+constexpr ControlRow kDeleteControls[] = {
+    // class           name           index     left top wide high  caption                                        design             events
+    {Kind::Canvas,     "Canvas1",     kNoIndex,  20, 13,  46, 46,  "",                                            Shared,            Events::Paints},
+    {Kind::StaticText, "StaticText1", kNoIndex,  73, 15, 299, 39,  "Are you sure of wanting to delete a group?",  Centred | Heading, Events::None},
+    {Kind::PushButton, "PushButton2", kNoIndex, 222, 66,  69, 20,  "Cancel",                                      Shared,            Events::ActionOnly},
+    {Kind::PushButton, "PushButton1", kNoIndex, 303, 66,  69, 20,  "OK",                                          Shared,            Events::ActionOnly},
+};
+constexpr LabelHandler<GroupDeleteSheet> kDeleteHandlers[] = {
+    LABEL_HANDLER(GroupDeleteSheet, Canvas1, Paint),
+    LABEL_HANDLER(GroupDeleteSheet, PushButton2, Action),
+    LABEL_HANDLER(GroupDeleteSheet, PushButton1, Action),
+};
+// clang-format on
+
+}  // namespace
+
+// ---- the name sheet
+
+void FinestraNuovoGruppo::Layout() {
+  SheetDesign(*this, "Senza titolo", 481, 133);
+}
+
+void FinestraNuovoGruppo::CreateControls() {
+  CreateLabelControls<GroupNameSheet>(*this, kNameControls, kNameHandlers);
+  StaticText1 = &Get<gui::StaticText>("StaticText1");
+  EditField1 = &Get<gui::EditField>("EditField1");
+  PushButton2 = &Get<gui::PushButton>("PushButton2");
+  PushButton1 = &Get<gui::PushButton>("PushButton1");
+}
+
+void FinestraNuovoGruppo::Open() {
+  LabelManagerWindow& manager = FinestraLabel();
+  if (manager.ModificaGruppo) EditField1->SetText(manager.ListBox2->Text());
+}
+
+void FinestraNuovoGruppo::PushButton1_Action(gui::PushButton&) {
+  const std::string name = EditField1->Text();
+  if (name.empty()) {
+    gui::Beep();
+    return;
+  }
+  if (!IsSafeName(name)) {
+    Refuse(*this,
+           "A group's name cannot be \".\" or \"..\", nor hold \"/\" or control characters!");
+    return;
+  }
+  LabelManagerWindow& manager = FinestraLabel();
+  const auto& root = App().CartellaGruppi;
+  if (!root) {
+    Refuse(*this, "The groups folder cannot be reached!");
+    return;
+  }
+  if (manager.ModificaGruppo) {
+    auto group = ItemNamed(*root, manager.ListBox2->Text());
+    switch (group ? RenameWithoutReplacing(*group, name) : RenameResult::Missing) {
+      case RenameResult::Done:
+        break;
+      case RenameResult::Taken:
+        Refuse(*this, "A group with this name already exists!");
+        return;
+      case RenameResult::Missing:
+      case RenameResult::Failed:
+        Refuse(*this, "The group could not be renamed!");
+        return;
+    }
+    FillList(*manager.ListBox2, *root);
+    manager.ModificaGruppo = false;
+  } else {
+    gui::FolderItem group = root->Child(name);
+    // A name already taken keeps the group there and ends with it selected.
+    if (!group.CreateAsFolder() && !group.Exists()) {
+      Refuse(*this, "The group could not be created!");
+      return;
+    }
+    FillList(*manager.ListBox2, *root);
+  }
+  manager.StaticText1->SetText(name);
+  for (int i = 0; i < manager.ListBox2->ListCount(); ++i) {
+    if (platform::same_text(manager.ListBox2->List(i), name))
+      manager.ListBox2->SetSelected(i, true);
+  }
+  Close();
+}
+
+void FinestraNuovoGruppo::PushButton2_Action(gui::PushButton&) {
+  FinestraLabel().ModificaGruppo = false;
+  Close();
+}
+
+GroupNameSheet& FinestraNuovoGruppo() {
+  return gui::Instance<GroupNameSheet>();
+}
+
+// ---- the deletion question
+
+void AvvisoCancellazioneGruppo::Layout() {
+  SheetDesign(*this, "", 396, 106);
+}
+
+void AvvisoCancellazioneGruppo::CreateControls() {
+  CreateLabelControls<GroupDeleteSheet>(*this, kDeleteControls, kDeleteHandlers);
+  Canvas1 = &Get<gui::Canvas>("Canvas1");
+  StaticText1 = &Get<gui::StaticText>("StaticText1");
+  PushButton2 = &Get<gui::PushButton>("PushButton2");
+  PushButton1 = &Get<gui::PushButton>("PushButton1");
+}
+
+void AvvisoCancellazioneGruppo::Canvas1_Paint(gui::Canvas&, gui::Graphics& g) {
+  DrawCautionIcon(g);
+}
+
+void AvvisoCancellazioneGruppo::PushButton1_Action(gui::PushButton&) {
+  LabelManagerWindow& manager = FinestraLabel();
+  const auto& root = App().CartellaGruppi;
+  int row = manager.ListBox2->ListIndex();
+  if (root && row >= 0) {
+    // Only the group's own item goes: whole into the Trash when it holds anything.
+    auto group = ItemNamed(*root, manager.ListBox2->List(row));
+    if (group && !DeleteGroup(*group) && group->Exists()) {
+      Refuse(*this, "The group could not be deleted!");
+      Close();
+      return;
+    }
+    manager.ListBox1->DeleteAllRows();
+    manager.ListBox2->RemoveRow(row);
+    Finestra1().GruppoSel = "none";
+    manager.StaticText1->SetText("none");
+  }
+  Close();
+}
+
+void AvvisoCancellazioneGruppo::PushButton2_Action(gui::PushButton&) {
+  Close();
+}
+
+GroupDeleteSheet& AvvisoCancellazioneGruppo() {
+  return gui::Instance<GroupDeleteSheet>();
+}
+
+}  // namespace keyboard

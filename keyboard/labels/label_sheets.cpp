@@ -1,0 +1,164 @@
+// The label sheets: the sheet that writes a new or modified label, and the deletion question.
+#include "keyboard/labels/label_sheets.h"
+
+#include "gui/application.h"
+#include "gui/dialogs.h"
+#include "keyboard/labels/FinestraLabel.h"
+#include "keyboard/labels/label_controls.h"
+#include "keyboard/labels/label_store.h"
+#include "keyboard/labels/sheets.h"
+
+namespace keyboard {
+namespace {
+
+// clang-format off
+constexpr ControlRow kLabelControls[] = {
+    // class           name           index     left  top wide high  caption          design               events
+    {Kind::StaticText, "StaticText1", kNoIndex, 195,   7, 100,  20, "Label's title",  Centred,             Events::None},
+    {Kind::EditField,  "EditField1",  kNoIndex,  20,  33, 451,  22, "",               FormField | OneLine, Events::None},
+    {Kind::StaticText, "StaticText2", kNoIndex, 195,  71, 100,  20, "Label's text",   Centred,             Events::None},
+    {Kind::EditField,  "EditField2",  kNoIndex,  20, 103, 451, 203, "",               FormField,           Events::None},
+    {Kind::PushButton, "PushButton2", kNoIndex, 321, 328,  69,  20, "Cancel",         Shared,              Events::ActionOnly},
+    {Kind::PushButton, "PushButton1", kNoIndex, 402, 328,  69,  20, "OK",             Default,             Events::ActionOnly},
+};
+constexpr LabelHandler<LabelSheet> kLabelHandlers[] = {
+    LABEL_HANDLER(LabelSheet, PushButton2, Action),
+    LABEL_HANDLER(LabelSheet, PushButton1, Action),
+};
+
+constexpr ControlRow kDeleteControls[] = {
+    // class           name           index     left top wide high  caption                                        design             events
+    {Kind::Canvas,     "Canvas1",     kNoIndex,  20, 13,  46, 46,  "",                                            Shared,            Events::Paints},
+    {Kind::StaticText, "StaticText1", kNoIndex,  70, 15, 299, 39,  "Are you sure of wanting to delete a label?",  Centred | Heading, Events::None},
+    {Kind::PushButton, "PushButton2", kNoIndex, 219, 66,  69, 20,  "Cancel",                                      Shared,            Events::ActionOnly},
+    {Kind::PushButton, "PushButton1", kNoIndex, 300, 66,  69, 20,  "OK",                                          Shared,            Events::ActionOnly},
+};
+constexpr LabelHandler<LabelDeleteSheet> kDeleteHandlers[] = {
+    LABEL_HANDLER(LabelDeleteSheet, Canvas1, Paint),
+    LABEL_HANDLER(LabelDeleteSheet, PushButton2, Action),
+    LABEL_HANDLER(LabelDeleteSheet, PushButton1, Action),
+};
+// clang-format on
+
+}  // namespace
+
+// ---- the label sheet
+
+void FinestraNuovaLabel::Layout() {
+  SheetDesign(*this, "Senza titolo", 491, 368);
+}
+
+void FinestraNuovaLabel::CreateControls() {
+  CreateLabelControls<LabelSheet>(*this, kLabelControls, kLabelHandlers);
+  StaticText1 = &Get<gui::StaticText>("StaticText1");
+  EditField1 = &Get<gui::EditField>("EditField1");
+  StaticText2 = &Get<gui::StaticText>("StaticText2");
+  EditField2 = &Get<gui::EditField>("EditField2");
+  PushButton2 = &Get<gui::PushButton>("PushButton2");
+  PushButton1 = &Get<gui::PushButton>("PushButton1");
+}
+
+void FinestraNuovaLabel::Open() {
+  LabelManagerWindow& manager = FinestraLabel();
+  if (manager.ModificaLabel) {
+    EditField1->SetText(manager.ListBox1->Text());
+    // The preview's characters, without their styles.
+    EditField2->SetText(manager.EditField1->Text());
+  }
+}
+
+void FinestraNuovaLabel::PushButton1_Action(gui::PushButton&) {
+  const std::string title = EditField1->Text();
+  if (title.empty() || EditField2->Text().empty()) {
+    gui::Beep();
+    return;
+  }
+  if (!IsSafeName(title)) {
+    Refuse(*this,
+           "A label's title cannot be \".\" or \"..\", nor hold \"/\" or control characters!");
+    return;
+  }
+  LabelManagerWindow& manager = FinestraLabel();
+  auto folder = manager.CartellaGruppoSelezionato();
+  if (!folder) {
+    Refuse(*this, "You can create a label only after selecting a group!");
+    return;
+  }
+  gui::FolderItem label = folder->Child(title);
+  if (manager.ModificaLabel) {
+    auto old = ItemNamed(*folder, manager.ListBox1->Text());
+    switch (old ? RenameWithoutReplacing(*old, title) : RenameResult::Missing) {
+      case RenameResult::Done:
+      case RenameResult::Missing:  // gone meanwhile: the text goes under the new title
+        break;
+      case RenameResult::Taken:
+        Refuse(*this, "A label with this title already exists!");
+        return;
+      case RenameResult::Failed:
+        Refuse(*this, "The label could not be saved!");
+        return;
+    }
+  }
+  // Kept open on failure, so the typed text is not lost.
+  if (!label.SaveStyledEditField(*EditField2)) {
+    Refuse(*this, "The label could not be saved!");
+    return;
+  }
+  FillList(*manager.ListBox1, *folder);
+  manager.ModificaLabel = false;
+  Close();
+}
+
+void FinestraNuovaLabel::PushButton2_Action(gui::PushButton&) {
+  FinestraLabel().ModificaLabel = false;
+  Close();
+}
+
+LabelSheet& FinestraNuovaLabel() {
+  return gui::Instance<LabelSheet>();
+}
+
+// ---- the deletion question
+
+void AvvisoCancellazioneLabel::Layout() {
+  SheetDesign(*this, "", 396, 106);
+}
+
+void AvvisoCancellazioneLabel::CreateControls() {
+  CreateLabelControls<LabelDeleteSheet>(*this, kDeleteControls, kDeleteHandlers);
+  Canvas1 = &Get<gui::Canvas>("Canvas1");
+  StaticText1 = &Get<gui::StaticText>("StaticText1");
+  PushButton2 = &Get<gui::PushButton>("PushButton2");
+  PushButton1 = &Get<gui::PushButton>("PushButton1");
+}
+
+void AvvisoCancellazioneLabel::Canvas1_Paint(gui::Canvas&, gui::Graphics& g) {
+  DrawCautionIcon(g);
+}
+
+void AvvisoCancellazioneLabel::PushButton1_Action(gui::PushButton&) {
+  LabelManagerWindow& manager = FinestraLabel();
+  auto folder = manager.CartellaGruppoSelezionato();
+  int row = manager.ListBox1->ListIndex();
+  if (folder && row >= 0) {
+    // Deleted outright, never into the Trash; a folder listed as a label goes only when empty.
+    auto label = ItemNamed(*folder, manager.ListBox1->List(row));
+    if (label && !label->Delete() && label->Exists()) {
+      Refuse(*this, "The label could not be deleted!");
+      Close();
+      return;
+    }
+    manager.ListBox1->RemoveRow(row);
+  }
+  Close();
+}
+
+void AvvisoCancellazioneLabel::PushButton2_Action(gui::PushButton&) {
+  Close();
+}
+
+LabelDeleteSheet& AvvisoCancellazioneLabel() {
+  return gui::Instance<LabelDeleteSheet>();
+}
+
+}  // namespace keyboard

@@ -1,0 +1,98 @@
+// QB Keyboard: the on-screen keyboard.
+//
+//   qbkeyboard           starts and runs until quit (File > Quit, closing the keyboard window,
+//                        SIGINT or SIGTERM)
+//   qbkeyboard --once    starts, delivers the Open events, and quits: a check that it starts
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "gui/clock.h"
+#include "gui/testing/headless_driver.h"
+#include "keyboard/shell/program_services.h"
+#include "keyboard/shell/sound_bridge.h"
+#include "keyboard/shell/startup.h"
+
+namespace {
+
+// The resources sit in "resources" beside the program, unless QBKEYBOARD_RESOURCES names a folder.
+std::string ResourceFolder() {
+  if (const char* env = std::getenv("QBKEYBOARD_RESOURCES"); env && *env) return env;
+  char exe[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "resources";
+  std::string path(exe, static_cast<size_t>(n));
+  return path.substr(0, path.find_last_of('/') + 1) + "resources";
+}
+
+// SIGINT and SIGTERM ask the application to quit, on the loop like any other event.
+class QuitOnSignals {
+ public:
+  explicit QuitOnSignals(gui::Application& app) : app_(app) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0) return;
+    fd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (fd_ < 0) return;
+    watch_ = app_.Loop().watch(fd_, [this] {
+      signalfd_siginfo info;
+      while (::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+      }
+      app_.Quit();
+    });
+  }
+  ~QuitOnSignals() {
+    if (fd_ < 0) return;
+    app_.Loop().unwatch(watch_);
+    ::close(fd_);
+  }
+  QuitOnSignals(const QuitOnSignals&) = delete;
+  QuitOnSignals& operator=(const QuitOnSignals&) = delete;
+
+ private:
+  gui::Application& app_;
+  int fd_ = -1;
+  gui::EventLoop::WatchId watch_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool once = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--once") == 0) {
+      once = true;
+    } else {
+      std::fprintf(stderr, "usage: %s [--once]\n", argv[0]);
+      return 2;
+    }
+  }
+
+  keyboard::ProgramServices services;
+  gui::SteadyClock clock;
+  // Until a desktop backend draws the windows the model runs headless: nothing is shown, and
+  // dialogs and pop-up menus are cancelled.
+  gui::testing::HeadlessDriver backend;
+  keyboard::StartupOptions options;
+  options.resource_folder = ResourceFolder();
+  auto program = keyboard::StartProgram(backend, clock, services.bundle(), options);
+  keyboard::PlatformSoundOutput sounds(services.sound());
+  program->SetSoundOutput(&sounds);
+  QuitOnSignals quit_on_signals(*program);
+
+  if (once) {
+    program->Start();
+    program->Quit();
+    return 0;
+  }
+  return program->Run();
+}

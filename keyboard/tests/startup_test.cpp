@@ -1,0 +1,577 @@
+// Start-up from the preferences file, keeping the settings at the end, and the application's
+// Open and menu enabling.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui/testing/headless_driver.h"
+#include "keyboard/Finestra1.h"
+#include "keyboard/construction/resources.h"
+#include "keyboard/core/Finestra2.h"
+#include "keyboard/core/preferences_file.h"
+#include "keyboard/preferences/Preferenze.h"
+#include "keyboard/services.h"
+#include "keyboard/shell/Info.h"
+#include "keyboard/shell/Menu.h"
+#include "keyboard/shell/startup.h"
+#include "keyboard/tests/keyboard_fixture.h"
+#include "platform/services_fake.h"
+#include "testing/temp_dir.h"
+
+namespace keyboard::tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One run of the program, headless on the fakes, in the preferences folder $XDG_CONFIG_HOME.
+class Program {
+ public:
+  explicit Program(std::vector<gui::ScreenInfo> screens = {gui::ScreenInfo{}}) {
+    ui.SetScreens(std::move(screens));
+    ForgetResources();
+    StartupOptions options;
+    options.resource_folder = ResourceFolder();
+    program_ = StartProgram(ui, ui.clock, fakes.services(), options);
+    window_ = &Finestra1();
+  }
+  ~Program() {
+    program_.reset();
+    ForgetResources();
+    ClearServices();
+  }
+  void Start() { ui.Start(); }
+  KeyboardWindow& w() { return *window_; }
+  app& application() { return *program_; }
+
+  gui::testing::HeadlessDriver ui;
+  platform::FakeServices fakes;
+
+ private:
+  std::unique_ptr<app> program_;
+  KeyboardWindow* window_ = nullptr;
+};
+
+class StartupTest : public ::testing::Test {
+ protected:
+  StartupTest() {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
+    ::setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
+  }
+  ~StartupTest() override {
+    if (old_) {
+      ::setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+  fs::path File() const { return prefs / kPreferencesFileName; }
+  std::vector<std::string> WrittenLines() const {
+    std::vector<std::string> lines;
+    std::string text = prefs.read(kPreferencesFileName), line;
+    for (char c : text) {
+      if (c == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else {
+        line += c;
+      }
+    }
+    EXPECT_EQ(line, "") << "the file ends with a line end";
+    return lines;
+  }
+
+  testing_support::TempDir prefs;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// A sound file: the extended look 440 wide at (50, 60), every option off, design periods.
+PreferenceLines SoundLines() {
+  return {"305",    "diretta", "estesa", "50",     "60",     "440", "spento", "50",   "spento",
+          "spento", "spento",  "7",      "4",      "spento", "100", "spento", "none", "spento",
+          "30",     "90",      "64",     "spento", "0",      "0",   "200",    "300",  "spento",
+          "spento", "2000",    "spento", "50",     "acceso", "600", "200"};
+}
+std::string Join(const PreferenceLines& lines, const std::string& end = "\n") {
+  std::string text;
+  for (const auto& l : lines) text += l + end;
+  return text;
+}
+
+const gui::ScreenInfo kSecondScreen{1024, 0, 1024, 768, 1024, 0, 1024, 768};
+
+struct FileCase {
+  const char* name;
+  std::map<int, std::string> lines;  // changes to the sound file, by line number from 1
+  std::function<void(Program&)> check;
+  bool two_screens = false;
+};
+
+TEST_F(StartupTest, PreferenceFilesGiveTheirState) {
+  // clang-format off
+  const FileCase cases[] = {
+      {"sound file", {}, [](Program& p) {
+         EXPECT_TRUE(AspettoTastieraestesa().Checked());
+         EXPECT_FALSE(AspettoTastierastandard().Checked());
+         EXPECT_EQ(p.w().Width(), 440);
+         EXPECT_EQ(p.w().Height(), 136);
+         EXPECT_EQ(p.w().Top(), 50);
+         EXPECT_EQ(p.w().Left(), 60);
+         EXPECT_TRUE(p.w().Tasto(0)->Visible());  // the keypad of the extended look
+         EXPECT_EQ(p.w().TempoMenuContestuali, 7);
+         EXPECT_EQ(p.w().TimerMenu1->Mode(), 0);
+         EXPECT_EQ(Finestra2().Width(), 90);
+         EXPECT_FALSE(Finestra2().Visible());
+         EXPECT_EQ(p.w().Fin2Top, 200);
+         EXPECT_EQ(p.w().Fin2Left, 300);
+         EXPECT_FALSE(p.w().FrecciaAppunti->Value());
+         EXPECT_TRUE(p.ui.TransparencyCalls().empty());
+       }},
+      {"one screen: off-screen top and left become 100", {{4, "800"}, {5, "1100"}}, [](Program& p) {
+         EXPECT_EQ(p.w().Top(), 100);
+         EXPECT_EQ(p.w().Left(), 100);
+       }},
+      {"one screen: the edge itself stays", {{4, "768"}, {5, "1024"}}, [](Program& p) {
+         EXPECT_EQ(p.w().Top(), 768);
+         EXPECT_EQ(p.w().Left(), 1024);
+       }},
+      {"two screens: nothing is checked", {{4, "800"}, {5, "1100"}, {25, "900"}}, [](Program& p) {
+         EXPECT_EQ(p.w().Top(), 800);
+         EXPECT_EQ(p.w().Left(), 1100);
+         EXPECT_EQ(p.w().Fin2Top, 900);
+       }, true},
+      {"mini top 0 becomes 70, off screen 100", {{25, "0"}}, [](Program& p) {
+         EXPECT_EQ(p.w().Fin2Top, 70);
+       }},
+      {"mini top off screen", {{25, "900"}, {26, "2000"}}, [](Program& p) {
+         EXPECT_EQ(p.w().Fin2Top, 100);
+         EXPECT_EQ(p.w().Fin2Left, 100);
+       }},
+      {"mini size 0 x 0 gives 90 x 64", {{20, "0"}, {21, "0"}}, [](Program&) {
+         EXPECT_EQ(Finestra2().Width(), 90);
+         EXPECT_EQ(Finestra2().Height(), 64);
+       }},
+      {"mini size 0 x 50 stays", {{20, "0"}, {21, "50"}}, [](Program&) {
+         EXPECT_EQ(Finestra2().Width(), 0);
+         EXPECT_EQ(Finestra2().Height(), 50);
+       }},
+      {"mini size negative reads as 0", {{20, "-40"}, {21, "-1"}}, [](Program&) {
+         EXPECT_EQ(Finestra2().Width(), 90);
+         EXPECT_EQ(Finestra2().Height(), 64);
+       }},
+      {"unknown look keeps the application's", {{3, "ovale"}, {6, "500"}}, [](Program& p) {
+         EXPECT_TRUE(AspettoTastierastandard().Checked());
+         EXPECT_FALSE(AspettoTastieraestesa().Checked());
+         EXPECT_FALSE(p.w().Tasto(0)->Visible());
+         EXPECT_EQ(p.w().Width(), 468);  // 500 snapped to 13 x 36
+       }},
+      {"reduced look, any case", {{3, "RIDOTTA"}, {6, "290"}}, [](Program& p) {
+         EXPECT_TRUE(AspettoTastieraridotta().Checked());
+         EXPECT_FALSE(AspettoTastierastandard().Checked());
+         EXPECT_EQ(p.w().Width(), 290);
+         EXPECT_FALSE(p.w().Tasto(67)->Visible());
+         EXPECT_FALSE(p.w().TastoOpt2->Visible());
+       }},
+      {"a width no window has keeps the width", {{6, "-20"}}, [](Program& p) {
+         EXPECT_EQ(p.w().Width(), 396);
+       }},
+      {"group names", {{17, "Classe 3A"}}, [](Program& p) { EXPECT_EQ(p.w().GruppoSel, "Classe 3A"); }},
+      {"group none", {{17, "none"}}, [](Program& p) { EXPECT_EQ(p.w().GruppoSel, "none"); }},
+      {"group empty", {{17, ""}}, [](Program& p) { EXPECT_EQ(p.w().GruppoSel, "none"); }},
+      {"group ..", {{17, ".."}}, [](Program& p) { EXPECT_EQ(p.w().GruppoSel, "none"); }},
+      {"group path", {{17, "../../etc"}}, [](Program& p) { EXPECT_EQ(p.w().GruppoSel, "none"); }},
+      {"group control", {{17, "a\tb"}}, [](Program& p) { EXPECT_EQ(p.w().GruppoSel, "none"); }},
+      {"flags are stored as written", {{7, "ACCESO"}, {9, "forse"}}, [](Program& p) {
+         EXPECT_EQ(p.w().SuonoTasto, "ACCESO");
+         EXPECT_EQ(p.w().EvidenziaTasto, "forse");
+       }},
+      {"numbers: sign, fraction, overflow", {{8, "+12.7"}, {12, "-3"}, {19, "1e20"}, {13, "&h10"}},
+       [](Program& p) {
+         EXPECT_EQ(p.w().volumeclick, 12);
+         EXPECT_EQ(p.w().TempoMenuContestuali, -3);
+         EXPECT_EQ(p.w().TempoFinestraScomparsa, 2147483647);
+         EXPECT_EQ(p.w().TolleranzaMenu, 16);
+       }},
+      {"periods", {{29, "1500"}, {33, "700.9"}, {34, "50"}}, [](Program& p) {
+         EXPECT_EQ(p.w().TimerAutoClick->Period(), 1500);
+         EXPECT_EQ(p.w().TimerRitardoInizioMultiClick->Period(), 700);
+         EXPECT_EQ(p.w().TimerMultiClick->Period(), 50);
+       }},
+      {"periods of 0 or less keep the design period", {{29, "0"}, {33, "-600"}, {34, "x"}},
+       [](Program& p) {
+         EXPECT_EQ(p.w().TimerAutoClick->Period(), 2000);
+         EXPECT_EQ(p.w().TimerRitardoInizioMultiClick->Period(), 600);
+         EXPECT_EQ(p.w().TimerMultiClick->Period(), 200);
+       }},
+      {"long press on starts its watch", {{11, "acceso"}}, [](Program& p) {
+         EXPECT_EQ(p.w().TimerMenu1->Mode(), 2);
+       }},
+      {"toolbar row on", {{27, "acceso"}}, [](Program& p) {
+         EXPECT_TRUE(p.w().FrecciaToolbar->Value());
+         EXPECT_TRUE(p.w().TastoPREF->Visible());
+         EXPECT_EQ(p.w().Height(), 7 * 20 + 16);
+       }},
+      {"toolbar row other than acceso", {{27, "si"}}, [](Program& p) {
+         EXPECT_FALSE(p.w().FrecciaToolbar->Value());
+         EXPECT_FALSE(p.w().TastoPREF->Visible());
+       }},
+      {"notes area open: the triangle opens, the keys set the height", {{2, "aperta"}, {1, "400"}},
+       [](Program& p) {
+         EXPECT_TRUE(p.w().FrecciaAppunti->Value());
+         EXPECT_EQ(p.w().Height(), 136);
+       }},
+      {"transparent keyboard", {{14, "acceso"}, {15, "120"}}, [](Program& p) {
+         EXPECT_EQ(p.w().NTrasparenza, 120);
+         ASSERT_FALSE(p.ui.TransparencyCalls().empty());
+         EXPECT_EQ(p.ui.TransparencyCalls().back().window, &p.w());
+         EXPECT_EQ(p.ui.TransparencyCalls().back().level, 120);
+       }},
+      {"self-minimising with a shared place", {{18, "acceso"}}, [](Program& p) {
+         EXPECT_TRUE(p.w().Visible());  // the keyboard is neither shown nor hidden here
+         EXPECT_TRUE(Finestra2().Visible());
+         EXPECT_EQ(Finestra2().Top(), 50);
+         EXPECT_EQ(Finestra2().Left(), 60);
+       }},
+      {"self-minimising with a place of its own", {{18, "acceso"}, {22, "acceso"}, {23, "70"},
+                                                   {24, "80"}}, [](Program& p) {
+         EXPECT_EQ(p.w().Top(), 70);
+         EXPECT_EQ(p.w().Left(), 80);
+         EXPECT_TRUE(Finestra2().Visible());
+         EXPECT_EQ(Finestra2().Top(), 200);
+         EXPECT_EQ(Finestra2().Left(), 300);
+         // The application's fade start ran before the file was read.
+         EXPECT_EQ(p.w().TimerTraspOFF->Mode(), 0);
+       }},
+  };
+  // clang-format on
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PreferenceLines lines = SoundLines();
+    for (auto& [n, text] : c.lines) lines[n - 1] = text;
+    prefs.write(kPreferencesFileName, Join(lines));
+    std::vector<gui::ScreenInfo> screens{gui::ScreenInfo{}};
+    if (c.two_screens) screens.push_back(kSecondScreen);
+    Program p(screens);
+    p.Start();
+    c.check(p);
+  }
+}
+
+TEST_F(StartupTest, DamagedFilesGiveSoundValues) {
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) % 256);
+  const std::string long_line(5 * 1024 * 1024, '9');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::function<void(Program&)> check;
+  };
+  auto sound = [](Program& p) {
+    EXPECT_TRUE(AspettoTastieraestesa().Checked());
+    EXPECT_EQ(p.w().Width(), 440);
+    EXPECT_EQ(p.w().Left(), 60);
+    EXPECT_EQ(p.w().MultiClick, "acceso");
+    EXPECT_EQ(p.w().TimerMultiClick->Period(), 200);
+  };
+  // What a short file gives: the lines past its end read as empty.
+  auto short_file = [](Program& p) {
+    EXPECT_TRUE(p.w().FrecciaAppunti->Value());  // an empty line 2 is not "diretta"
+    EXPECT_EQ(Finestra2().Width(), 90);
+    EXPECT_EQ(Finestra2().Height(), 64);
+    EXPECT_EQ(p.w().Fin2Top, 70);
+    EXPECT_EQ(p.w().TempoMenuContestuali, 0);
+    EXPECT_EQ(p.w().MultiClick, "");
+    EXPECT_EQ(p.w().GruppoSel, "none");
+    EXPECT_EQ(p.w().TimerAutoClick->Period(), 2000);
+    EXPECT_EQ(p.w().TimerMultiClick->Period(), 200);
+  };
+  const Case cases[] = {
+      {"LF", Join(SoundLines(), "\n"), sound},
+      {"CRLF", Join(SoundLines(), "\r\n"), sound},
+      {"CR", Join(SoundLines(), "\r"), sound},
+      {"no end on the last line", Join(SoundLines()).substr(0, Join(SoundLines()).size() - 1),
+       sound},
+      {"34 lines and a huge tail", Join(SoundLines()) + std::string(8 * 1024 * 1024, 'x'), sound},
+      {"empty", "", short_file},
+      {"three lines", "305\naperta\nestesa\n",
+       [&](Program& p) {
+         short_file(p);
+         EXPECT_TRUE(AspettoTastieraestesa().Checked());
+       }},
+      {"binary", binary, [](Program& p) { EXPECT_TRUE(p.w().Visible()); }},
+      {"one huge line", long_line,
+       [](Program& p) {
+         EXPECT_EQ(p.w().AltezzaFinAppunti, 2147483647);
+         EXPECT_EQ(p.w().Width(), 396);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs.write(kPreferencesFileName, c.text);
+    Program p;
+    p.Start();
+    c.check(p);
+    // Whatever the file held, every key is sized and coded.
+    EXPECT_EQ(p.w().Tasto(26)->keycode, "00");
+  }
+}
+
+TEST_F(StartupTest, FirstStartWithoutFileOrGroupsFolder) {
+  Program p;
+  p.Start();
+  EXPECT_TRUE(fs::is_directory(prefs / "Gruppi"));
+  ASSERT_TRUE(p.application().CartellaGruppi);
+  EXPECT_EQ(p.application().CartellaGruppi->AbsolutePath(), (prefs / "Gruppi").string());
+  EXPECT_TRUE(p.ui.TransparencyCalls().empty());
+  EXPECT_EQ(p.w().TimerMenu1->Mode(), 0);
+  EXPECT_EQ(p.w().TempoMenuContestuali, 5);
+  EXPECT_EQ(p.w().TimerAutoClick->Period(), 2000);
+  EXPECT_EQ(p.w().TimerRitardoInizioMultiClick->Period(), 600);
+  EXPECT_EQ(p.w().TimerMultiClick->Period(), 200);
+  EXPECT_EQ(p.w().Fin2Top, 0);
+  EXPECT_EQ(p.w().SuonoTasto, "");
+  EXPECT_EQ(p.w().MultiClick, "acceso");
+  // The look the application's Open checked, at its width.
+  EXPECT_TRUE(AspettoTastierastandard().Checked());
+  EXPECT_EQ(p.w().Width(), 396);
+  EXPECT_TRUE(p.w().Visible());
+  EXPECT_EQ(Finestra2().Top(), p.w().Top());
+  EXPECT_EQ(Finestra2().Left(), p.w().Left());
+  EXPECT_FALSE(Finestra2().Visible());
+  EXPECT_EQ(Finestra2().Width(), 82);  // its design size
+}
+
+TEST_F(StartupTest, MissingPreferencesFolderIsMadeForTheGroupsAndTheSettings) {
+  const fs::path folder = prefs / "config";
+  ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  {
+    Program p;
+    p.Start();
+    EXPECT_TRUE(fs::is_directory(folder / "Gruppi"));
+    p.application().Quit();
+  }
+  EXPECT_TRUE(fs::is_regular_file(folder / kPreferencesFileName));
+}
+
+TEST_F(StartupTest, ExistingGroupsItemIsLeftAsItIs) {
+  prefs.write("Gruppi", "not a folder");
+  Program p;
+  p.Start();
+  EXPECT_TRUE(fs::is_regular_file(prefs / "Gruppi"));
+  EXPECT_EQ(prefs.read("Gruppi"), "not a folder");
+  ASSERT_TRUE(p.application().CartellaGruppi);
+  EXPECT_EQ(p.application().CartellaGruppi->Name(), "Gruppi");
+}
+
+TEST_F(StartupTest, FileThatCannotBeOpenedCountsAsAbsent) {
+  fs::create_directory(File());  // a folder where the file should be
+  Program p;
+  p.Start();
+  EXPECT_EQ(p.w().TempoMenuContestuali, 5);
+  EXPECT_EQ(p.w().SuonoTasto, "");
+  EXPECT_EQ(p.w().Width(), 396);
+}
+
+// Changes a started keyboard the way its commands and the preferences window would.
+void ChangeSettings(Program& p) {
+  AspettoTastieraestesa().SetChecked(false);
+  AspettoTastierastandard().SetChecked(false);
+  AspettoTastieraridotta().SetChecked(true);
+  p.w().FaiTastieraRidotta();
+  p.w().SetWidth(319);  // snaps to 11 x 29
+  p.w().SetTop(33);
+  p.w().SetLeft(44);
+  p.w().Parla = "Acceso";
+  p.w().SuonoTasto = "forse";
+  p.w().volumeclick = 80;
+  p.w().EffettoScomparsa = "acceso";
+  p.w().Fin2Top = 250;
+  p.w().Fin2Left = 260;
+  p.w().Fin2Width = 100;
+  p.w().Fin2Height = 70;
+  p.w().GruppoSel = "Gruppo 1";
+  p.w().TimerMultiClick->SetPeriod(150);
+  p.w().TimerAutoClick->SetPeriod(1200);
+}
+
+TEST_F(StartupTest, SettingsAreKeptByQuitAndByClosingTheKeyboard) {
+  for (bool by_quit : {true, false}) {
+    SCOPED_TRACE(by_quit ? "File > Quit" : "close box");
+    fs::remove(File());
+    {
+      Program p;
+      p.Start();
+      ChangeSettings(p);
+      if (by_quit) {
+        p.application().Chiudi = true;
+        EXPECT_TRUE(p.application().Quit());
+      } else {
+        EXPECT_TRUE(p.ui.CloseByUser(p.w()));
+        EXPECT_TRUE(p.application().Quitting());
+      }
+    }
+    const std::vector<std::string> expected = {
+        "0",      "diretta", "ridotta", "33",     "44",     "319", "spento", "80",       "spento",
+        "acceso", "spento",  "5",       "0",      "spento", "0",   "spento", "Gruppo 1", "acceso",
+        "0",      "100",     "70",      "spento", "33",     "44",  "250",    "260",      "spento",
+        "spento", "1200",    "spento",  "0",      "acceso", "600", "150"};
+    EXPECT_EQ(WrittenLines(), expected);
+    // Only the file and the groups folder: no temporary file left behind.
+    std::set<std::string> names;
+    for (auto& e : fs::directory_iterator(prefs.path())) names.insert(e.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"Gruppi", kPreferencesFileName}));
+
+    Program again;
+    again.Start();
+    EXPECT_TRUE(AspettoTastieraridotta().Checked());
+    EXPECT_EQ(again.w().Width(), 319);
+    EXPECT_EQ(again.w().Ltasto, 22);
+    EXPECT_EQ(again.w().Top(), 33);
+    EXPECT_EQ(again.w().Left(), 44);
+    EXPECT_EQ(again.w().Parla, "acceso");
+    EXPECT_EQ(again.w().SuonoTasto, "spento");
+    EXPECT_EQ(again.w().volumeclick, 80);
+    EXPECT_EQ(again.w().GruppoSel, "Gruppo 1");
+    EXPECT_EQ(again.w().Fin2Top, 250);
+    EXPECT_EQ(again.w().Fin2Left, 260);
+    EXPECT_EQ(again.w().TimerMultiClick->Period(), 150);
+    EXPECT_EQ(again.w().TimerAutoClick->Period(), 1200);
+    EXPECT_TRUE(Finestra2().Visible());  // self-minimising, at the keyboard's place
+    EXPECT_EQ(Finestra2().Top(), 33);
+  }
+}
+
+TEST_F(StartupTest, UnsafeGroupNameIsWrittenAsNone) {
+  {
+    Program p;
+    p.Start();
+    p.w().GruppoSel = "../../escape";
+    p.application().Quit();
+  }
+  EXPECT_EQ(WrittenLines().at(16), "none");
+  EXPECT_FALSE(fs::exists(prefs.path().parent_path() / "escape"));
+}
+
+TEST_F(StartupTest, ApplicationOpenRunsBeforeTheKeyboardsSoTheSavedLookAndWidthWin) {
+  PreferenceLines lines = SoundLines();
+  lines[17] = "acceso";  // self-minimising: the application's fade start does not see it yet
+  prefs.write(kPreferencesFileName, Join(lines));
+  Program p;
+  p.Start();
+  EXPECT_TRUE(AspettoTastieraestesa().Checked());
+  EXPECT_FALSE(AspettoTastierastandard().Checked());
+  EXPECT_EQ(p.w().Width(), 440);
+  EXPECT_TRUE(KeyboardSmallSize().Checked());
+  EXPECT_EQ(p.w().MinWidth(), 375);
+  EXPECT_EQ(p.w().TimerTraspOFF->Mode(), 0);
+  EXPECT_TRUE(p.w().Visible());
+}
+
+TEST_F(StartupTest, FontSubmenuHoldsOneItemPerFont) {
+  const std::string design = [] {
+    Program p;
+    return FontNomeFont(0)->Text();
+  }();
+  const std::vector<std::vector<std::string>> font_lists = {
+      {}, {"DejaVu Sans"}, {"DejaVu Sans", "Liberation Serif", "Noto Mono"}};
+  for (const auto& fonts : font_lists) {
+    SCOPED_TRACE(std::to_string(fonts.size()) + " fonts");
+    Program p;
+    p.ui.SetFonts(fonts);
+    p.Start();
+    ASSERT_NE(FontNomeFont(0), nullptr);
+    EXPECT_EQ(FontNomeFont(0)->Text(), fonts.empty() ? design : fonts[0]);
+    for (size_t i = 1; i < fonts.size(); ++i) {
+      ASSERT_NE(FontNomeFont(static_cast<int>(i)), nullptr) << i;
+      EXPECT_EQ(FontNomeFont(static_cast<int>(i))->Text(), fonts[i]);
+      EXPECT_FALSE(FontNomeFont(static_cast<int>(i))->Checked());
+    }
+    EXPECT_EQ(FontNomeFont(static_cast<int>(std::max<size_t>(fonts.size(), 1))), nullptr);
+  }
+}
+
+using AppOpenTest = KeyboardTest;
+
+TEST_F(AppOpenTest, OpenGivesTheStandardLookSmallSizeAndShowsTheKeyboard) {
+  Start();
+  EXPECT_TRUE(StileNormale().Checked());
+  EXPECT_TRUE(Dimensionepunti14().Checked());
+  EXPECT_TRUE(AspettoTastierastandard().Checked());
+  EXPECT_FALSE(AspettoTastieraestesa().Checked());
+  EXPECT_FALSE(AspettoTastieraridotta().Checked());
+  EXPECT_TRUE(KeyboardSmallSize().Checked());
+  EXPECT_FALSE(KeyboardMidSize().Checked());
+  EXPECT_EQ(w().MinWidth(), 375);
+  EXPECT_EQ(w().Width(), 396);
+  // The sizing pass after the minimum size sets the keyboard's own height and minimum height.
+  EXPECT_EQ(w().Height(), 148);
+  EXPECT_EQ(w().MinHeight(), 136);
+  EXPECT_FALSE(w().Tasto(0)->Visible());
+  EXPECT_TRUE(w().Visible());
+  EXPECT_EQ(w().TimerTraspOFF->Mode(), 0);
+  EXPECT_EQ(w().TimerTraspON->Mode(), 0);
+}
+
+TEST_F(AppOpenTest, SelfMinimisingAtOpenStartsTheFadeOut) {
+  w().EffettoScomparsa = "acceso";
+  w().r = 9;
+  w().TimerTraspON->SetMode(2);
+  application().Open();
+  EXPECT_EQ(w().r, 0);
+  EXPECT_EQ(w().TimerTraspON->Mode(), 0);
+  EXPECT_EQ(w().TimerTraspOFF->Mode(), 2);
+}
+
+TEST_F(AppOpenTest, EnableMenuItemsAsksForTheTenCommandsOnlyWhileAKeyboardIsUpAlone) {
+  Start();
+  const std::set<std::string> ten = {"ApplePreferenze",        "AspettoTastierastandard",
+                                     "AspettoTastieraestesa",  "AspettoTastieraridotta",
+                                     "KeyboardSmallSize",      "KeyboardMidSize",
+                                     "KeyboardLargeSize",      "KeyboardOther",
+                                     "TastieraAggiornaLayout", "FileQuit"};
+  struct Row {
+    bool about, keyboard, mini, preferences, enables;
+  };
+  const Row rows[] = {
+      {false, true, false, false, true}, {false, false, true, false, true},
+      {false, true, true, false, true},  {false, false, false, false, false},
+      {true, true, false, false, false}, {true, false, true, false, false},
+      {false, true, false, true, false}, {false, false, true, true, false},
+  };
+  // The first preparation of the menus makes hidden About and preferences windows.
+  EXPECT_EQ(gui::Existing<AboutWindow>(), nullptr);
+  EXPECT_EQ(gui::Existing<PreferencesWindow>(), nullptr);
+  application().EnableMenuItems();
+  ASSERT_NE(gui::Existing<AboutWindow>(), nullptr);
+  ASSERT_NE(gui::Existing<PreferencesWindow>(), nullptr);
+  EXPECT_FALSE(Info().Visible());
+  EXPECT_FALSE(Preferenze().Visible());
+
+  for (const Row& r : rows) {
+    const std::string where = std::string("about ") + (r.about ? "up" : "down") + ", keyboard " +
+                              (r.keyboard ? "up" : "down") + ", mini " + (r.mini ? "up" : "down") +
+                              ", preferences " + (r.preferences ? "up" : "down");
+    r.about ? Info().Show() : Info().Hide();
+    r.keyboard ? w().Show() : w().Hide();
+    r.mini ? Finestra2().Show() : Finestra2().Hide();
+    r.preferences ? Preferenze().Show() : Preferenze().Hide();
+    Menu().ForEach([](gui::MenuItem& item) { item.SetEnabled(false); });
+    application().EnableMenuItems();
+    std::set<std::string> enabled;
+    Menu().ForEach([&](gui::MenuItem& item) {
+      if (item.Enabled()) enabled.insert(item.Name());
+    });
+    EXPECT_EQ(enabled, r.enables ? ten : std::set<std::string>{}) << where;
+  }
+}
+
+}  // namespace
+}  // namespace keyboard::tests
