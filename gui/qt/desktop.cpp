@@ -92,6 +92,7 @@ Desktop::Desktop() : Desktop(default_argc, default_argv) {}
 Desktop::~Desktop() {
   for (auto& [window, view] : views_) delete view;
   for (WindowView* view : dead_) delete view;
+  retired_menus_.clear();
   tray_.reset();
   menubar_popup_.reset();
   tray_menu_.reset();
@@ -183,6 +184,7 @@ std::optional<int> Desktop::DeadlineIn() const {
 
 void Desktop::Bury() {
   if (handling_depth > 0) return;
+  retired_menus_.clear();
   auto dead = std::move(dead_);
   dead_.clear();
   for (WindowView* view : dead) delete view;
@@ -239,8 +241,8 @@ void Desktop::PopUpMenuBar(int screen_x, int screen_y) {
   auto menu = std::make_unique<QMenu>();
   FillMenuBar(*menu);
   menu->popup(QPoint(screen_x, screen_y));
-  // The one shown before is let go once this one is up (it may still be unwinding).
-  if (menubar_popup_) menubar_popup_.release()->deleteLater();
+  // The one shown before goes once no handler runs (it may be the one unwinding).
+  if (menubar_popup_) retired_menus_.push_back(std::move(menubar_popup_));
   menubar_popup_ = std::move(menu);
 }
 

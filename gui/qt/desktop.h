@@ -108,6 +108,7 @@ class Desktop : public Backend {
   std::map<const Window*, WindowView*> views_;
   std::vector<WindowView*> dead_;
   std::unique_ptr<QMenu> menubar_popup_;
+  std::vector<std::unique_ptr<QMenu>> retired_menus_;
   std::unique_ptr<QMenu> tray_menu_;
   std::unique_ptr<QSystemTrayIcon> tray_;
 };
