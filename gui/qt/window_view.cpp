@@ -89,7 +89,6 @@ void WindowView::Sync() {
       }
     }
   }
-  syncing_ = true;
   Qt::WindowFlags flags = FlagsFor();
   if (!flags_set_ || windowFlags() != flags) {
     bool was_visible = isVisible();
@@ -135,7 +134,6 @@ void WindowView::Sync() {
   } else if (!w.Visible() && isVisible()) {
     hide();
   }
-  syncing_ = false;
 }
 
 void WindowView::SyncControl(Control& control) {

@@ -65,7 +65,6 @@ class WindowView : public QWidget {
   std::deque<QPoint> asked_places_;
   RectControl* press_ = nullptr;  // the control under the left button's press
   RectControl* shown_pressed_ = nullptr;
-  bool syncing_ = false;
   bool flags_set_ = false;
   bool placed_ = false;
 };
