@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QEvent>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
@@ -73,6 +74,18 @@ class TinyKeyboard : public gui::Window {
   }
 };
 
+// Counts the left-button releases a widget gets: a click is over once its release has come.
+class Releases : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease) ++count;
+    return false;
+  }
+};
+
 class X11EndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -91,11 +104,14 @@ class X11EndToEnd : public ::testing::Test {
     // Until the window is on the screen.
     auto deadline = Clock::now() + std::chrono::seconds(5);
     QWidget* view = desktop->ViewOf(*keyboard);
+    releases = new Releases();
+    view->installEventFilter(releases);
     while (Clock::now() < deadline && !(view->windowHandle() && view->windowHandle()->isExposed()))
       app->Loop().turn(20);
   }
   static void TearDownTestSuite() {
     delete app;
+    delete releases;
     delete desktop;
     delete clicker;
     delete poster;
@@ -115,10 +131,11 @@ class X11EndToEnd : public ::testing::Test {
     QWidget* view = desktop->ViewOf(*keyboard);
     QPoint centre =
         view->mapToGlobal(QPoint(key.Left() + key.Width() / 2, key.Top() + key.Height() / 2));
+    int released = releases->count;
     clicker->Click(centre.x(), centre.y());
     Events got;
     auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (got.size() < expected && Clock::now() < deadline) {
+    while ((got.size() < expected || releases->count == released) && Clock::now() < deadline) {
       app->Loop().turn(20);
       for (auto& e : receiver->take_all()) got.push_back(e);
     }
@@ -136,6 +153,7 @@ class X11EndToEnd : public ::testing::Test {
   static inline gui::qt::Desktop* desktop = nullptr;
   static inline TinyApp* app = nullptr;
   static inline TinyKeyboard* keyboard = nullptr;
+  static inline Releases* releases = nullptr;
 };
 
 // Key codes on Xvfb's evdev keymap: a 38, Shift_L 50, Return 36, Left 113.

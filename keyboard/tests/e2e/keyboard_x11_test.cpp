@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QEvent>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
@@ -25,6 +26,18 @@ namespace {
 
 using Events = std::vector<std::string>;
 using SteadyTime = std::chrono::steady_clock;
+
+// Counts the left-button releases a widget gets: a click is over once its release has come.
+class Releases : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease) ++count;
+    return false;
+  }
+};
 
 class KeyboardOnX11 : public ::testing::Test {
  protected:
@@ -48,6 +61,8 @@ class KeyboardOnX11 : public ::testing::Test {
     program->Start();
     // Until the keyboard window is on the screen.
     QWidget* view = desktop->ViewOf(Finestra1());
+    releases = new Releases();
+    if (view) view->installEventFilter(releases);
     auto deadline = SteadyTime::now() + std::chrono::seconds(10);
     while (SteadyTime::now() < deadline &&
            !(view && view->windowHandle() && view->windowHandle()->isExposed()))
@@ -55,6 +70,7 @@ class KeyboardOnX11 : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     delete program;
+    delete releases;
     delete sounds;
     delete desktop;
     delete services;
@@ -89,10 +105,11 @@ class KeyboardOnX11 : public ::testing::Test {
     QWidget* view = desktop->ViewOf(Finestra1());
     QPoint centre =
         view->mapToGlobal(QPoint(key.Left() + key.Width() / 2, key.Top() + key.Height() / 2));
+    int released = releases->count;
     clicker->Click(centre.x(), centre.y());
     Events got;
     auto deadline = SteadyTime::now() + std::chrono::seconds(5);
-    while (got.size() < expected && SteadyTime::now() < deadline) {
+    while ((got.size() < expected || releases->count == released) && SteadyTime::now() < deadline) {
       program->Loop().turn(20);
       for (auto& e : receiver->take_all()) got.push_back(e);
     }
@@ -110,6 +127,7 @@ class KeyboardOnX11 : public ::testing::Test {
   static inline gui::qt::Desktop* desktop = nullptr;
   static inline keyboard::app* program = nullptr;
   static inline keyboard::PlatformSoundOutput* sounds = nullptr;
+  static inline Releases* releases = nullptr;
 };
 
 // Key codes on Xvfb's evdev keymap: a 38, Shift_L 50, Return 36, Left 113.
