@@ -23,12 +23,20 @@ bool EventLoop::serve_descriptors(Millis wait) {
     ids.push_back(id);
   }
   int timeout = static_cast<int>(std::clamp<Millis>(wait, 0, 60'000));
+  bool waited = false;
+  if (waiter_) {
+    std::vector<int> watched;
+    for (auto& f : fds) watched.push_back(f.fd);
+    waited = waiter_(timeout, watched);
+    if (quitting_ || fds.empty()) return waited;
+    timeout = 0;  // the waiter did the waiting; only serve what is ready now
+  }
   if (fds.empty()) {
     if (timeout > 0) clock_.sleep(timeout);
     return false;
   }
-  if (poll(fds.data(), fds.size(), timeout) <= 0) return false;
-  bool served = false;
+  if (poll(fds.data(), fds.size(), timeout) <= 0) return waited;
+  bool served = waited;
   for (size_t i = 0; i < fds.size() && !quitting_; ++i) {
     if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     auto it = watches_.find(ids[i]);  // an earlier handler may have removed it

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "gui/clock.h"
 
@@ -27,6 +28,13 @@ class EventLoop {
   void run_until(const std::function<bool()>& done);
   void run() { run_until([] { return false; }); }
 
+  // A desktop toolkit's own wait: when set, a turn hands it the time it may wait (0 when work is
+  // due) and the watched descriptors instead of blocking in poll(); the toolkit serves its own
+  // events meanwhile, returns early when one of the descriptors becomes readable, and answers
+  // whether it served anything. The descriptors are then served as usual.
+  using Waiter = std::function<bool(Millis max_wait, const std::vector<int>& fds)>;
+  void set_waiter(Waiter waiter) { waiter_ = std::move(waiter); }
+
   void quit() { quitting_ = true; }
   bool quitting() const { return quitting_; }
 
@@ -37,6 +45,7 @@ class EventLoop {
   std::map<WatchId, std::pair<int, std::function<void()>>> watches_;
   WatchId next_watch_ = 1;
   bool quitting_ = false;
+  Waiter waiter_;
 };
 
 }  // namespace gui

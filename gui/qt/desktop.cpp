@@ -1,0 +1,332 @@
+#include "gui/qt/desktop.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+
+#include "gui/application.h"
+#include "gui/bevel_button.h"
+#include "gui/dialogs.h"
+#include "gui/qt/control_view.h"
+#include "gui/qt/menu_view.h"
+#include "gui/qt/window_view.h"
+#include "gui/qt/x11_sync.h"
+#include "gui/window.h"
+
+namespace gui::qt {
+
+namespace {
+
+int handling_depth = 0;
+
+// Qt's name filter for a registered file type: its extensions ("txt;.rtf" and the like).
+QString FilterFor(const std::string& file_type) {
+  const FileType* type = FindFileType(file_type);
+  if (!type || type->extensions.empty()) return {};
+  QStringList patterns;
+  for (QString ext : QString::fromStdString(type->extensions).split(QRegularExpression("[;, ]"))) {
+    ext = ext.trimmed();
+    if (ext.startsWith('.')) ext.remove(0, 1);
+    if (!ext.isEmpty()) patterns << "*." + ext;
+  }
+  if (patterns.isEmpty()) return {};
+  return QString::fromStdString(type->name) + " (" + patterns.join(' ') + ")";
+}
+
+// A small keyboard for the tray.
+QIcon TrayPicture() {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(70, 70, 70));
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(1, 7, 30, 18, 3, 3);
+  p.setBrush(Qt::white);
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 6; ++col) p.drawRect(4 + col * 4, 10 + row * 5, 3, 3);
+  }
+  p.drawRect(8, 20, 16, 3);
+  return QIcon(pm);
+}
+
+}  // namespace
+
+Desktop::Handling::Handling() {
+  ++handling_depth;
+}
+Desktop::Handling::~Handling() {
+  --handling_depth;
+}
+
+Desktop::Desktop(int& argc, char** argv) {
+  if (!QApplication::instance()) own_qapp_ = std::make_unique<QApplication>(argc, argv);
+  deadline_ = std::make_unique<QTimer>();
+  deadline_->setSingleShot(true);
+  deadline_->setTimerType(Qt::PreciseTimer);
+  QObject::connect(deadline_.get(), &QTimer::timeout, [this] { WakeAtDeadline(); });
+}
+
+namespace {
+// QApplication keeps the arguments it was given for its whole life.
+int default_argc = 1;
+char default_name[] = "qb";
+char* default_argv[] = {default_name, nullptr};
+}  // namespace
+
+Desktop::Desktop() : Desktop(default_argc, default_argv) {}
+
+Desktop::~Desktop() {
+  for (auto& [window, view] : views_) delete view;
+  for (WindowView* view : dead_) delete view;
+  retired_menus_.clear();
+  tray_.reset();
+  menubar_popup_.reset();
+  tray_menu_.reset();
+  deadline_.reset();
+  own_qapp_.reset();
+}
+
+void Desktop::Attach(Application& app) {
+  app_ = &app;
+  app.Loop().set_waiter(
+      [this](Millis max_wait, const std::vector<int>& fds) { return Wait(max_wait, fds); });
+  app.SetTransparencyHook([this](Window& window, int level) {
+    WindowView* view = ViewOf(window);
+    if (!view) return false;
+    view->setWindowOpacity(OpacityFor(level));
+    return true;
+  });
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    tray_menu_ = std::make_unique<QMenu>();
+    QObject::connect(tray_menu_.get(), &QMenu::aboutToShow, [this] {
+      tray_menu_->clear();
+      if (!app_ || !app_->Menus()) return;
+      app_->EnableMenuItemsPass();
+      FillMenuBar(*tray_menu_);
+    });
+    tray_ = std::make_unique<QSystemTrayIcon>(TrayPicture());
+    tray_->setContextMenu(tray_menu_.get());
+    tray_->show();
+  }
+}
+
+double Desktop::OpacityFor(int level) {
+  // The platform's rule for transparency levels: level / 255 transparent, stopping at 240 so a
+  // window never becomes fully invisible.
+  return 1.0 - std::clamp(level, 0, 240) / 255.0;
+}
+
+uint64_t Desktop::NativeWindow(const Window& window) const {
+  WindowView* view = ViewOf(window);
+  return view ? static_cast<uint64_t>(view->winId()) : 0;
+}
+
+WindowView* Desktop::ViewOf(const Window& window) const {
+  auto it = views_.find(&window);
+  return it == views_.end() ? nullptr : it->second;
+}
+
+// ---- the loop
+
+bool Desktop::Wait(Millis max_wait, const std::vector<int>& fds) {
+  Bury();
+  // The model's descriptors wake the wait; the loop serves them once it returns.
+  std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
+  for (int fd : fds)
+    notifiers.push_back(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read));
+  auto* dispatcher = QAbstractEventDispatcher::instance();
+  bool served = false;
+  if (max_wait > 0) {
+    deadline_->start(static_cast<int>(std::min<Millis>(max_wait, INT_MAX)));
+    served = dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+  } else {
+    served = dispatcher->processEvents(QEventLoop::AllEvents);
+  }
+  Rearm();
+  Bury();
+  return served;
+}
+
+void Desktop::Rearm() {
+  if (!app_ || !deadline_) return;
+  Clock& clock = app_->Time();
+  auto due = clock.next_due();
+  if (!due) {
+    deadline_->stop();
+    return;
+  }
+  deadline_->start(static_cast<int>(std::clamp<Millis>(*due - clock.now(), 0, INT_MAX)));
+}
+
+void Desktop::WakeAtDeadline() {
+  if (app_) app_->Time().run_due();
+  Rearm();
+}
+
+std::optional<int> Desktop::DeadlineIn() const {
+  if (!deadline_ || !deadline_->isActive()) return std::nullopt;
+  return deadline_->interval();
+}
+
+void Desktop::Bury() {
+  if (handling_depth > 0) return;
+  retired_menus_.clear();
+  auto dead = std::move(dead_);
+  dead_.clear();
+  for (WindowView* view : dead) delete view;
+}
+
+// ---- drawing
+
+void Desktop::WindowOpened(Window& window) {
+  auto* view = new WindowView(*this, window);
+  views_[&window] = view;
+  view->Sync();
+}
+
+void Desktop::WindowChanged(Window& window) {
+  if (WindowView* view = ViewOf(window)) view->Sync();
+}
+
+void Desktop::WindowClosed(Window& window) {
+  auto it = views_.find(&window);
+  if (it == views_.end()) return;
+  WindowView* view = it->second;
+  views_.erase(it);
+  view->Detach();
+  view->hide();
+  // Its own event handler may be what closed it: deleted once no handler runs.
+  dead_.push_back(view);
+}
+
+void Desktop::ControlChanged(Control& control) {
+  if (!control.Owner()) return;
+  if (WindowView* view = ViewOf(*control.Owner())) view->SyncControl(control);
+}
+
+// ---- menus
+
+void Desktop::FillMenuBar(QMenu& menu) {
+  FillMenu(menu, *app_->Menus(), [this](const std::string& name, int index) {
+    // The menu grabs the keyboard: what the item does (posting keys, say) runs once it has
+    // closed and the server has let the grab go.
+    QMetaObject::invokeMethod(
+        qApp,
+        [this, name, index] {
+          SyncWithServer();
+          if (app_) app_->Choose(name, index);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void Desktop::PopUpMenuBar(int screen_x, int screen_y) {
+  if (!app_ || !app_->Menus()) return;
+  app_->EnableMenuItemsPass();
+  if (menubar_popup_) menubar_popup_->hide();
+  auto menu = std::make_unique<QMenu>();
+  FillMenuBar(*menu);
+  menu->popup(QPoint(screen_x, screen_y));
+  // The one shown before goes once no handler runs (it may be the one unwinding).
+  if (menubar_popup_) retired_menus_.push_back(std::move(menubar_popup_));
+  menubar_popup_ = std::move(menu);
+}
+
+int Desktop::PopUp(BevelButton& button) {
+  popup_ran_ = true;
+  QMenu menu;
+  for (int row = 0; row < button.RowCount(); ++row) {
+    if (button.IsSeparator(row)) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(LiteralText(button.List(row)));
+    action->setData(row);
+  }
+  QPoint at = QCursor::pos();
+  if (Window* owner = button.Owner()) {
+    if (WindowView* view = ViewOf(*owner))
+      at = view->mapToGlobal(QPoint(button.Left(), button.Top() + button.Height()));
+  }
+  QAction* chosen = menu.exec(at);
+  SyncWithServer();
+  return chosen ? chosen->data().toInt() : -1;
+}
+
+// ---- what only the desktop knows
+
+std::optional<std::string> Desktop::OpenDialog(const std::string& file_type) {
+  QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), FilterFor(file_type));
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+std::optional<std::string> Desktop::SaveDialog(const std::string& file_type,
+                                               const std::string& default_name) {
+  QString path = QFileDialog::getSaveFileName(
+      nullptr, QString(), QString::fromStdString(default_name), FilterFor(file_type));
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+void Desktop::MessageBox(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                  QString::fromStdString(text), QMessageBox::Ok);
+  box.exec();
+}
+
+void Desktop::Beep() {
+  QApplication::beep();
+}
+
+std::string Desktop::ClipboardText() {
+  return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void Desktop::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+std::vector<ScreenInfo> Desktop::Screens() {
+  std::vector<ScreenInfo> out;
+  QList<QScreen*> screens = QGuiApplication::screens();
+  // The main screen first.
+  if (QScreen* primary = QGuiApplication::primaryScreen()) {
+    screens.removeAll(primary);
+    screens.prepend(primary);
+  }
+  for (QScreen* s : screens) {
+    QRect g = s->geometry(), a = s->availableGeometry();
+    out.push_back(
+        {g.left(), g.top(), g.width(), g.height(), a.left(), a.top(), a.width(), a.height()});
+  }
+  if (out.empty()) out.push_back(ScreenInfo{});
+  return out;
+}
+
+std::vector<std::string> Desktop::Fonts() {
+  std::vector<std::string> out;
+  for (const QString& family : QFontDatabase::families()) out.push_back(family.toStdString());
+  return out;
+}
+
+bool Desktop::ModalIdle(Window&) {
+  // Only a clock that never waits asks; the user acts on the desktop, not this backend.
+  return false;
+}
+
+}  // namespace gui::qt

@@ -1,0 +1,116 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gui/backend.h"
+#include "gui/clock.h"
+
+class QApplication;
+class QMenu;
+class QSocketNotifier;
+class QSystemTrayIcon;
+class QTimer;
+class QWidget;
+
+namespace gui::qt {
+
+class WindowView;
+
+// The class library on the desktop through Qt 6 Widgets. The model stays the truth: every window
+// gets a top-level widget that draws it and its controls where the model puts them, and the user's
+// input on those widgets goes back through the model's own entry points (the pointer, UserResize,
+// UserMove, UserClose, KeyPress, a field's text, a slider's value).
+//
+// The model's loop drives: each turn hands its wait to Qt (the event loop's waiter), and one Qt
+// timer stands at the clock's next deadline so the model's timers also run while Qt runs a loop of
+// its own (a message box, a file dialog, a pop-up menu).
+//
+//   gui::qt::Desktop desktop(argc, argv);
+//   gui::SteadyClock clock;
+//   MyApp app(desktop, clock);        // attaches: waiter, transparency
+//   ...                               // menu bar, default window
+//   return app.Run();
+class Desktop : public Backend {
+ public:
+  // Uses the running QApplication, or makes one from argc/argv.
+  Desktop(int& argc, char** argv);
+  Desktop();
+  ~Desktop() override;
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  Application& App() const { return *app_; }
+  // The top-level widget drawing `window` (null once it has closed).
+  WindowView* ViewOf(const Window& window) const;
+  // The menu bar as a pop-up menu: what a right-click in a window opens. Null before the first.
+  QMenu* MenuBarPopUp() const { return menubar_popup_.get(); }
+  // Opens the whole menu bar as a pop-up at a screen point (the menus are brought up to date
+  // first). Chosen items run once the menu has closed.
+  void PopUpMenuBar(int screen_x, int screen_y);
+  // The tray icon, where the desktop has a tray.
+  QSystemTrayIcon* Tray() const { return tray_.get(); }
+
+  // The deadline timer: armed at the clock's next due call (ms from now), or nothing when idle.
+  std::optional<int> DeadlineIn() const;
+  // What the deadline timer does when it times out: runs the due calls and re-arms.
+  void WakeAtDeadline();
+
+  // Whether a bevel button's pop-up menu ran since the last call (its menu took the release).
+  bool TakePopUpRan() { return std::exchange(popup_ran_, false); }
+
+  // The native window (an X window id on X11) drawing `window`, made on first ask; 0 when closed.
+  uint64_t NativeWindow(const Window& window) const;
+
+  // Opacity for a transparency level: 0 opaque, larger more transparent, never invisible.
+  static double OpacityFor(int level);
+
+  // ---- Backend
+  void Attach(Application& app) override;
+  void WindowOpened(Window& window) override;
+  void WindowChanged(Window& window) override;
+  void WindowClosed(Window& window) override;
+  void ControlChanged(Control& control) override;
+  void MenuChanged(MenuItem&) override {}
+  int PopUp(BevelButton& button) override;
+  std::optional<std::string> OpenDialog(const std::string& file_type) override;
+  std::optional<std::string> SaveDialog(const std::string& file_type,
+                                        const std::string& default_name) override;
+  void MessageBox(const std::string& text) override;
+  void Beep() override;
+  std::string ClipboardText() override;
+  void SetClipboardText(const std::string& text) override;
+  std::vector<ScreenInfo> Screens() override;
+  std::vector<std::string> Fonts() override;
+  bool ModalIdle(Window& modal) override;
+
+  // Counts Qt events being handled by our widgets: a closed window's widget is deleted only when
+  // none is (it may be the one whose handler closed it).
+  struct Handling {
+    Handling();
+    ~Handling();
+  };
+
+ private:
+  bool Wait(Millis max_wait, const std::vector<int>& fds);
+  void Rearm();
+  void Bury();
+  void FillMenuBar(QMenu& menu);
+
+  std::unique_ptr<QApplication> own_qapp_;
+  Application* app_ = nullptr;
+  bool popup_ran_ = false;
+  std::unique_ptr<QTimer> deadline_;
+  std::map<const Window*, WindowView*> views_;
+  std::vector<WindowView*> dead_;
+  std::unique_ptr<QMenu> menubar_popup_;
+  std::vector<std::unique_ptr<QMenu>> retired_menus_;
+  std::unique_ptr<QMenu> tray_menu_;
+  std::unique_ptr<QSystemTrayIcon> tray_;
+};
+
+}  // namespace gui::qt

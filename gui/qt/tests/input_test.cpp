@@ -1,0 +1,229 @@
+// Input fed through the widgets reaches the model's handlers: the pointer, the menu bar on the
+// right button, the window's size, place and close box, typed text and value changes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include "gui/qt/tests/tiny_window.h"
+
+namespace {
+
+using qttest::Log;
+using qttest::TinyApp;
+using qttest::TinyWindow;
+
+bool Has(const Log& log, const std::string& entry) {
+  return std::find(log.begin(), log.end(), entry) != log.end();
+}
+
+class Input : public ::testing::Test {
+ protected:
+  TinyWindow& Open(int frame = 7) {
+    auto& w = gui::Create<TinyWindow>();
+    w.frame = frame;
+    w.SetFrame(frame);
+    qttest::GiveMenuBar(app, menu_log);
+    app.Start();
+    w.Show();
+    Turn();
+    Leave(w);  // wherever an earlier test left the pointer
+    w.log.clear();
+    return w;
+  }
+  void Turn() { app.Loop().turn(0); }
+  void Leave(gui::Window& w) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&View(w), &leave);
+  }
+  gui::qt::WindowView& View(gui::Window& w) { return *desktop.ViewOf(w); }
+  QWidget& WidgetOf(gui::Control& c) { return *desktop.ViewOf(*c.Owner())->WidgetOf(c); }
+  static QPoint Centre(const gui::RectControl& c) {
+    return {c.Left() + c.Width() / 2, c.Top() + c.Height() / 2};
+  }
+
+  gui::qt::Desktop desktop;
+  gui::ManualClock clock;
+  TinyApp app{desktop, clock};
+  Log menu_log;
+};
+
+TEST_F(Input, LeftClickRunsTheButtonsHandlersWithThePressedLookWhileHeld) {
+  auto& w = Open();
+  auto& view = View(w);
+  auto& key = static_cast<QPushButton&>(WidgetOf(*w.key));
+  QTest::mouseMove(&view, Centre(*w.key));
+  QTest::mousePress(&view, Qt::LeftButton, {}, Centre(*w.key));
+  EXPECT_TRUE(Has(w.log, "Key.MouseEnter"));
+  EXPECT_TRUE(Has(w.log, "Key.MouseDown"));
+  EXPECT_TRUE(key.isDown());
+  EXPECT_TRUE(gui::System::MouseDown());
+  EXPECT_EQ(gui::System::MouseX(), w.Left() + Centre(*w.key).x());
+  QTest::mouseRelease(&view, Qt::LeftButton, {}, Centre(*w.key));
+  EXPECT_TRUE(Has(w.log, "Key.Action"));
+  EXPECT_FALSE(key.isDown());
+  EXPECT_FALSE(gui::System::MouseDown());
+
+  // A toggle shows its new Value once the click completes.
+  QTest::mouseClick(&view, Qt::LeftButton, {}, Centre(*w.toggle));
+  EXPECT_TRUE(w.toggle->Value());
+  EXPECT_TRUE(static_cast<QPushButton&>(WidgetOf(*w.toggle)).isDown());
+}
+
+TEST_F(Input, PressTakenByMouseDownGetsMouseUpAndNoActionNorPressedLook) {
+  auto& w = Open();
+  w.key_takes_press = true;
+  auto& view = View(w);
+  QTest::mousePress(&view, Qt::LeftButton, {}, Centre(*w.key));
+  EXPECT_FALSE(static_cast<QPushButton&>(WidgetOf(*w.key)).isDown());
+  QTest::mouseMove(&view, Centre(*w.toggle));  // dragged off: still the key's press
+  QTest::mouseRelease(&view, Qt::LeftButton, {}, Centre(*w.toggle));
+  EXPECT_EQ(w.log, (Log{"win.Enter", "Key.MouseEnter", "Key.MouseDown", "Key.MouseUp",
+                        "Key.MouseExit", "Toggle.MouseEnter"}));
+}
+
+TEST_F(Input, PointerEnteringAndLeavingRaisesTheWindowsEvents) {
+  auto& w = Open();
+  auto& view = View(w);
+  QTest::mouseMove(&view, QPoint(300, 280));
+  EXPECT_EQ(w.log, (Log{"win.Enter"}));
+  Leave(w);
+  EXPECT_EQ(w.log, (Log{"win.Enter", "win.Exit"}));
+}
+
+TEST_F(Input, RightClickOpensTheWholeMenuBarAndTheKeysIgnoreIt) {
+  auto& w = Open();
+  auto& view = View(w);
+  QTest::mouseClick(&view, Qt::RightButton, {}, Centre(*w.key));
+  EXPECT_FALSE(Has(w.log, "Key.MouseDown"));
+  EXPECT_FALSE(Has(w.log, "Key.Action"));
+  QMenu* bar = desktop.MenuBarPopUp();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  QList<QAction*> menus = bar->actions();
+  ASSERT_EQ(menus.size(), 2);
+  EXPECT_EQ(menus[0]->text(), "File");
+  EXPECT_EQ(menus[1]->text(), "Edit");
+  QList<QAction*> edit = menus[1]->menu()->actions();
+  ASSERT_EQ(edit.size(), 2);
+  EXPECT_EQ(edit[0]->shortcut().toString(), "Ctrl+C");  // Command is Control here
+  EXPECT_TRUE(edit[0]->isEnabled());                    // a handler is bound
+  EXPECT_FALSE(edit[1]->isEnabled());                   // no handler, no AutoEnable
+  QAction* quit = menus[0]->menu()->actions()[0];
+  EXPECT_EQ(quit->shortcut().toString(), "Ctrl+Q");
+
+  // The menu grabs the keyboard: the item runs only after it has closed.
+  edit[0]->trigger();
+  EXPECT_TRUE(menu_log.empty());
+  Turn();
+  EXPECT_EQ(menu_log, (Log{"menu EditCopy"}));
+}
+
+TEST_F(Input, ShortcutsReturnAndEscapeActWhereTheWindowHasTheFocus) {
+  auto& w = Open(0);
+  auto& view = View(w);
+  QTest::keyClick(&view, Qt::Key_Return);
+  QTest::keyClick(&view, Qt::Key_Escape);
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(w.log, (Log{"OK.Action", "Cancel.Action"}));
+  EXPECT_EQ(menu_log, (Log{"menu EditCopy"}));
+}
+
+TEST_F(Input, UserResizeMoveAndCloseBoxGoToTheModel) {
+  auto& w = Open(0);
+  auto& view = View(w);
+  view.resize(450, 320);
+  EXPECT_EQ(w.Width(), 450);
+  EXPECT_EQ(w.Height(), 320);
+  EXPECT_TRUE(Has(w.log, "Resized 450x320"));
+  // Below the minimum: the model takes its minimum and the widget follows it.
+  view.resize(100, 100);
+  EXPECT_EQ(w.Width(), 200);
+  EXPECT_EQ(view.size(), QSize(200, 150));
+
+  QPoint to = view.geometry().topLeft() + QPoint(30, 20);
+  view.setGeometry(QRect(to, view.size()));
+  Turn();
+  EXPECT_EQ(QPoint(w.Left(), w.Top()), view.geometry().topLeft());
+  EXPECT_TRUE(Has(w.log, "Moved " + std::to_string(w.Left()) + "," + std::to_string(w.Top())));
+
+  w.refuse_close = true;
+  view.close();
+  EXPECT_FALSE(w.Closed());
+  EXPECT_TRUE(view.isVisible());
+  w.refuse_close = false;
+  gui::Window* gone = &w;
+  view.close();  // the model closes it and, no handler running, destroys it
+  EXPECT_TRUE(app.Windows().empty());
+  EXPECT_EQ(desktop.ViewOf(*gone), nullptr);
+  Turn();
+}
+
+TEST_F(Input, TypedTextSliderChangesAndTabClicksReachTheModel) {
+  auto& w = Open(0);
+  auto& edit = static_cast<QLineEdit&>(WidgetOf(*w.field));
+  QTest::keyClicks(&edit, "4x2");
+  QTest::keyClick(&edit, Qt::Key_Left);
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  EXPECT_EQ(w.field->Text(), "42");
+  EXPECT_EQ(w.field->SelStart(), 1);
+  EXPECT_EQ(edit.text(), "42");
+  EXPECT_EQ(edit.cursorPosition(), 1);  // the model's echo leaves the caret where the user put it
+  EXPECT_TRUE(Has(w.log, "Field.TextChange"));
+
+  auto& slider = static_cast<QSlider&>(WidgetOf(*w.slider));
+  slider.triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(w.slider->Value(), 20);
+  EXPECT_TRUE(Has(w.log, "Level.ValueChanged"));
+
+  auto& view = View(w);
+  auto* bar = WidgetOf(*w.tabs).findChild<QTabBar*>();
+  QPoint tab = bar->mapTo(&view, bar->tabRect(1).center());
+  QTest::mouseClick(&view, Qt::LeftButton, {}, tab);
+  EXPECT_EQ(w.tabs->Value(), 1);
+  EXPECT_TRUE(Has(w.log, "Tabs.Change"));
+  EXPECT_TRUE(WidgetOf(*w.on_page1).isVisible());
+
+  QTest::mouseClick(&view, Qt::LeftButton, {}, Centre(*w.check));
+  EXPECT_TRUE(w.check->Value());
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(w.list->Left() + 5, w.list->Top() + 25));
+  EXPECT_EQ(w.list->ListIndex(), 1);
+}
+
+TEST_F(Input, BevelPopUpMenuChoosesARowAndTheModelHearsTheRelease) {
+  auto& w = Open();
+  auto& view = View(w);
+  // The pop-up runs its own loop: choose the third row from inside it, once it is up.
+  int rows = 0;
+  bool separator = false;
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    chooser.stop();
+    rows = static_cast<int>(menu->actions().size());
+    separator = rows == 3 && menu->actions()[1]->isSeparator();
+    if (rows == 3) {
+      menu->setActiveAction(menu->actions()[2]);
+      QTest::keyClick(menu, Qt::Key_Return);
+    } else {
+      menu->close();
+    }
+  });
+  chooser.start(0);
+  QTest::mousePress(&view, Qt::LeftButton, {}, Centre(*w.labels));
+  EXPECT_EQ(rows, 3);
+  EXPECT_TRUE(separator);
+  EXPECT_EQ(w.labels->MenuValue(), 2);
+  EXPECT_TRUE(Has(w.log, "Labels.Action"));
+  EXPECT_FALSE(gui::System::MouseDown());
+  EXPECT_FALSE(w.Mouse().ButtonDown());
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The model's loop serves Qt's events and its own descriptors through the backend's waiter, and
+// one Qt timer stands at the clock's next deadline.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+
+#include "gui/qt/tests/tiny_window.h"
+
+namespace {
+
+class Loop : public ::testing::Test {
+ protected:
+  gui::qt::Desktop desktop;
+  gui::ManualClock clock;
+  qttest::TinyApp app{desktop, clock};
+};
+
+TEST_F(Loop, EachTurnOfTheModelsLoopServesQtEvents) {
+  bool ran = false;
+  QMetaObject::invokeMethod(
+      qApp, [&] { ran = true; }, Qt::QueuedConnection);
+  EXPECT_TRUE(app.Loop().turn(0));
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(Loop, WatchedDescriptorsAreStillServed) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  int served = 0;
+  auto id = app.Loop().watch(fds[0], [&] {
+    char c;
+    if (read(fds[0], &c, 1) == 1) ++served;
+  });
+  app.Loop().turn(0);
+  EXPECT_EQ(served, 0);
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  app.Loop().turn(0);
+  EXPECT_EQ(served, 1);
+  app.Loop().unwatch(id);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST_F(Loop, TheDeadlineTimerStandsAtTheNextDueCallAndRunsIt) {
+  std::vector<int> fired;
+  clock.call_after(250, [&] { fired.push_back(250); });
+  clock.call_after(400, [&] { fired.push_back(400); });
+  app.Loop().turn(0);
+  EXPECT_EQ(desktop.DeadlineIn(), 250);
+  // Time passes while Qt runs a loop of its own (a message box, say): the timer runs the call.
+  clock.sleep(250);
+  desktop.WakeAtDeadline();
+  EXPECT_EQ(fired, (std::vector<int>{250}));
+  EXPECT_EQ(desktop.DeadlineIn(), 150);
+  clock.sleep(150);
+  desktop.WakeAtDeadline();
+  EXPECT_EQ(fired, (std::vector<int>{250, 400}));
+  EXPECT_EQ(desktop.DeadlineIn(), std::nullopt);
+}
+
+TEST_F(Loop, QuitAskedFromAQtEventEndsTheModelsLoop) {
+  QMetaObject::invokeMethod(
+      qApp, [&] { app.Quit(); }, Qt::QueuedConnection);
+  EXPECT_FALSE(app.Loop().turn(0));
+  EXPECT_TRUE(app.Loop().quitting());
+}
+
+}  // namespace

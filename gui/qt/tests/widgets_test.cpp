@@ -1,0 +1,206 @@
+// The widgets follow the model: places, captions, pressed state, visibility, window kinds and
+// opacity.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "gui/qt/control_view.h"
+#include "gui/qt/tests/tiny_window.h"
+
+namespace {
+
+using qttest::TinyApp;
+using qttest::TinyWindow;
+
+class Widgets : public ::testing::Test {
+ protected:
+  TinyWindow& Open(int frame = 0) {
+    auto& w = gui::Create<TinyWindow>();
+    w.frame = frame;
+    w.SetFrame(frame);
+    app.Start();
+    w.Show();
+    app.Loop().turn(0);  // what the window system reports on showing
+    return w;
+  }
+  gui::qt::WindowView& View(gui::Window& w) { return *desktop.ViewOf(w); }
+  template <class W>
+  W& WidgetOf(gui::Control& c) {
+    auto* widget = dynamic_cast<W*>(desktop.ViewOf(*c.Owner())->WidgetOf(c));
+    EXPECT_NE(widget, nullptr) << c.Name();
+    return *widget;
+  }
+
+  gui::qt::Desktop desktop;
+  gui::ManualClock clock;
+  TinyApp app{desktop, clock};
+};
+
+TEST_F(Widgets, WindowAndControlsSitWhereTheModelPutsThem) {
+  auto& w = Open();
+  auto& view = View(w);
+  // The window system may shift a window (the offscreen platform adds a frame): the model learns
+  // where it really is.
+  EXPECT_EQ(view.size(), QSize(400, 300));
+  EXPECT_EQ(view.geometry().topLeft(), QPoint(w.Left(), w.Top()));
+  EXPECT_EQ(view.windowTitle(), "Tiny");
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_EQ(WidgetOf<QPushButton>(*w.key).geometry(), QRect(10, 10, 60, 40));
+
+  w.key->SetBounds(20, 30, 70, 50);
+  w.SetWidth(500);  // the separator is locked left and right
+  w.SetTitle("Renamed");
+  EXPECT_EQ(WidgetOf<QPushButton>(*w.key).geometry(), QRect(20, 30, 70, 50));
+  EXPECT_EQ(WidgetOf<QFrame>(*w.line).geometry(), QRect(0, 250, 500, 4));
+  EXPECT_EQ(view.geometry(), QRect(w.Left(), w.Top(), 500, 300));
+  EXPECT_EQ(view.windowTitle(), "Renamed");
+  // A size set by code below the user's minimum is taken as it is.
+  w.SetWidth(120);
+  EXPECT_EQ(view.width(), 120);
+}
+
+TEST_F(Widgets, WindowPlacedOnTheMainScreenIsCentredThereWhenFirstShown) {
+  auto& w = gui::Create<TinyWindow>();
+  w.SetPlacement(2);
+  app.Start();
+  w.Show();
+  QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(w.Left(), area.left() + (area.width() - 400) / 2);
+  EXPECT_EQ(w.Top(), area.top() + (area.height() - 300) / 2);
+  EXPECT_EQ(View(w).geometry(), QRect(w.Left(), w.Top(), 400, 300));
+  // Afterwards the place is the model's like any other.
+  w.Hide();
+  w.SetLeft(5);
+  w.Show();
+  EXPECT_EQ(w.Left(), 5);
+}
+
+TEST_F(Widgets, CaptionsShowTheMnemonicRuleAndTriggerNoQtMnemonic) {
+  struct Row {
+    const char* caption;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {"&&Save &Me", "&Save Me"}, {"Plain", "Plain"}, {"A&&B", "A&B"}, {"&x", "x"}, {"", ""}};
+  auto& w = Open();
+  auto& button = WidgetOf<QPushButton>(*w.key);
+  for (const Row& row : rows) {
+    w.key->SetCaption(row.caption);
+    // Qt reads "&&" as one "&" and a lone "&" as a mnemonic: every "&" must come doubled.
+    EXPECT_EQ(button.text(), gui::qt::LiteralText(row.shown)) << row.caption;
+    EXPECT_EQ(QString(button.text()).replace("&&", ""), QString(row.shown).remove('&'))
+        << row.caption;
+  }
+}
+
+TEST_F(Widgets, PressedLookFollowsTheButtonsValue) {
+  auto& w = Open();
+  auto& key = WidgetOf<QPushButton>(*w.key);
+  EXPECT_FALSE(key.isDown());
+  w.key->SetValue(true);  // a plain button shows its Value too (a latched key)
+  EXPECT_TRUE(key.isDown());
+  w.key->SetValue(false);
+  EXPECT_FALSE(key.isDown());
+  w.toggle->SetValue(true);
+  EXPECT_TRUE(WidgetOf<QPushButton>(*w.toggle).isDown());
+}
+
+TEST_F(Widgets, HiddenControlsOtherPagesAndHiddenWindowsAreNotShown) {
+  auto& w = Open();
+  auto& key = WidgetOf<QPushButton>(*w.key);
+  auto& page1 = WidgetOf<QLabel>(*w.on_page1);
+  EXPECT_TRUE(key.isVisible());
+  EXPECT_FALSE(page1.isVisible());
+  w.tabs->SetValue(1);
+  EXPECT_TRUE(page1.isVisible());
+  EXPECT_EQ(WidgetOf<QFrame>(*w.tabs).findChild<QTabBar*>()->currentIndex(), 1);
+  w.tabs->SetVisible(false);  // the page goes with its panel
+  EXPECT_FALSE(page1.isVisible());
+  w.key->SetVisible(false);
+  EXPECT_FALSE(key.isVisible());
+  w.key->SetEnabled(false);
+  EXPECT_FALSE(key.isEnabled());
+  w.Hide();
+  EXPECT_FALSE(View(w).isVisible());
+  w.Show();
+  EXPECT_TRUE(View(w).isVisible());
+}
+
+TEST_F(Widgets, TransparencyBecomesOpacityClampedAndNeverInvisible) {
+  struct Row {
+    int level;
+    double opacity;
+  };
+  const Row rows[] = {{0, 1.0},          {51, 0.8},         {102, 0.6},          {-29, 1.0},
+                      {240, 15 / 255.0}, {269, 15 / 255.0}, {100000, 15 / 255.0}};
+  auto& w = Open(7);
+  for (const Row& row : rows) {
+    EXPECT_TRUE(w.SetTransparency(row.level));
+    EXPECT_NEAR(View(w).windowOpacity(), row.opacity, 0.01) << row.level;
+    EXPECT_EQ(w.Transparency(), row.level);  // the model keeps what it was given
+  }
+}
+
+TEST_F(Widgets, FloatingWindowNeverTakesTheFocusOtherKindsDo) {
+  struct Row {
+    int frame;
+    bool floating;
+    bool modal;
+  };
+  const Row rows[] = {{7, true, false}, {0, false, false}, {1, false, true}, {3, false, false}};
+  for (const Row& row : rows) {
+    auto& w = gui::Create<TinyWindow>();
+    w.SetFrame(row.frame);
+    w.Show();
+    auto& view = View(w);
+    Qt::WindowFlags f = view.windowFlags();
+    EXPECT_EQ(f.testFlag(Qt::WindowDoesNotAcceptFocus), row.floating) << row.frame;
+    EXPECT_EQ(f.testFlag(Qt::WindowStaysOnTopHint), row.floating) << row.frame;
+    EXPECT_EQ((f & Qt::WindowType_Mask) == Qt::Tool, row.floating || row.frame == 3) << row.frame;
+    EXPECT_EQ(view.windowModality() == Qt::ApplicationModal, row.modal) << row.frame;
+    EXPECT_TRUE(view.isVisible()) << row.frame;
+    w.Close();
+  }
+}
+
+TEST_F(Widgets, ControlWidgetsShowTheModelsValues) {
+  auto& w = Open();
+  w.check->SetValue(true);
+  w.slider->SetValue(120);
+  w.field->SetText("hello");
+  w.list->SetListIndex(1);
+  w.triangle->SetValue(true);
+  EXPECT_TRUE(WidgetOf<QCheckBox>(*w.check).isChecked());
+  EXPECT_EQ(WidgetOf<QCheckBox>(*w.check).text(), "Spoken");
+  EXPECT_EQ(WidgetOf<QSlider>(*w.slider).maximum(), 240);
+  EXPECT_EQ(WidgetOf<QSlider>(*w.slider).value(), 120);
+  EXPECT_EQ(WidgetOf<QLineEdit>(*w.field).text(), "hello");
+  auto& list = WidgetOf<QTreeWidget>(*w.list);
+  ASSERT_EQ(list.topLevelItemCount(), 2);
+  EXPECT_EQ(list.topLevelItem(1)->text(0), "beta");
+  EXPECT_FALSE(list.topLevelItem(0)->isSelected());
+  EXPECT_TRUE(list.topLevelItem(1)->isSelected());
+  EXPECT_EQ(WidgetOf<QToolButton>(*w.triangle).arrowType(), Qt::DownArrow);
+  EXPECT_EQ(WidgetOf<QFrame>(*w.line).frameShape(), QFrame::HLine);
+  w.list->RemoveRow(0);
+  EXPECT_EQ(list.topLevelItemCount(), 1);
+}
+
+TEST_F(Widgets, ClosedWindowsLoseTheirWidget) {
+  auto& w = Open();
+  ASSERT_NE(desktop.ViewOf(w), nullptr);
+  w.Close();
+  EXPECT_EQ(desktop.ViewOf(w), nullptr);
+  app.Loop().turn(0);  // the widget is deleted once no handler runs
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// On a private Xvfb: a tiny on-screen keyboard of our own on the Qt backend posts keys through
+// the platform's XTest poster to a real X client that has the focus. Clicks come as XTest pointer
+// events at the keys' on-screen centres, the way a user's pen does.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+#include <chrono>
+#include <memory>
+
+#include "gui/gui.h"
+#include "gui/qt/desktop.h"
+#include "gui/qt/tests/x_clicker.h"
+#include "gui/qt/window_view.h"
+#include "platform/key_poster.h"
+#include "platform/key_poster_x11.h"
+#include "platform/tests/key_receiver.h"
+#include "platform/tests/xvfb.h"
+
+namespace {
+
+using Events = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
+
+class TinyApp : public gui::Application {
+ public:
+  using Application::Application;
+};
+
+// Four keys in a floating window, the way the keyboard posts them: a press posts at once (the
+// key's MouseDown takes the press), and a latched Shift joins the next key and then lets go.
+class TinyKeyboard : public gui::Window {
+ public:
+  platform::KeyPoster* poster = nullptr;
+  gui::BevelButton* shift = nullptr;
+
+ protected:
+  void Layout() override {
+    SetTitle("Tiny keyboard");
+    SetFrame(7);
+    SetLeft(300);
+    SetTop(300);
+    SetWidth(260);
+    SetHeight(60);
+  }
+  void CreateControls() override {
+    Key("a", 0, 0x00);
+    shift = &Key("Shift", 1, platform::kMacShift);
+    shift->SetButtonType(1);
+    Key("Return", 2, 0x24);
+    Key("Left", 3, 0x7B);
+  }
+  void Open() override { Show(); }
+
+ private:
+  gui::BevelButton& Key(const std::string& name, int column, int code) {
+    auto& key = New<gui::BevelButton>(name);
+    key.SetBounds(10 + column * 60, 10, 50, 40);
+    key.SetCaption(name);
+    if (code == platform::kMacShift) return key;  // latches by its click
+    key.Handlers().Bind("MouseDown", [this, code](gui::Control&, const gui::EventArgs&) {
+      bool latched = shift->Value();
+      if (latched) poster->post_key(platform::kMacShift, true);
+      poster->press_key(code);
+      if (latched) {
+        poster->post_key(platform::kMacShift, false);
+        shift->SetValue(false);
+      }
+      return true;
+    });
+    return key;
+  }
+};
+
+// Counts the left-button releases a widget gets: a click is over once its release has come.
+class Releases : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease) ++count;
+    return false;
+  }
+};
+
+class X11EndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server = new platform::test_support::Xvfb();
+    if (!server->ok()) return;
+    setenv("DISPLAY", server->display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    receiver = new platform::test_support::KeyReceiver(server->display());
+    poster = platform::make_x11_key_poster(server->display().c_str()).release();
+    clicker = new qttest::XClicker(server->display());
+    desktop = new gui::qt::Desktop();
+    app = new TinyApp(*desktop, clock);
+    keyboard = &gui::Create<TinyKeyboard>();
+    keyboard->poster = poster;
+    app->Start();
+    // Until the window is on the screen.
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    QWidget* view = desktop->ViewOf(*keyboard);
+    releases = new Releases();
+    view->installEventFilter(releases);
+    while (Clock::now() < deadline && !(view->windowHandle() && view->windowHandle()->isExposed()))
+      app->Loop().turn(20);
+  }
+  static void TearDownTestSuite() {
+    delete app;
+    delete releases;
+    delete desktop;
+    delete clicker;
+    delete poster;
+    delete receiver;
+    delete server;
+  }
+  void SetUp() override {
+    if (!server->ok()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(receiver->ok());
+    ASSERT_NE(poster, nullptr);
+    ASSERT_TRUE(clicker->ok());
+  }
+
+  // Clicks the key at its centre on the screen and collects what the receiver gets.
+  static Events Click(const std::string& name, size_t expected) {
+    auto& key = keyboard->Get<gui::BevelButton>(name);
+    QWidget* view = desktop->ViewOf(*keyboard);
+    QPoint centre =
+        view->mapToGlobal(QPoint(key.Left() + key.Width() / 2, key.Top() + key.Height() / 2));
+    int released = releases->count;
+    clicker->Click(centre.x(), centre.y());
+    Events got;
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    while ((got.size() < expected || releases->count == released) && Clock::now() < deadline) {
+      app->Loop().turn(20);
+      for (auto& e : receiver->take_all()) got.push_back(e);
+    }
+    // Anything more that was on its way.
+    app->Loop().turn(0);
+    for (auto& e : receiver->take_all()) got.push_back(e);
+    return got;
+  }
+
+  static inline gui::SteadyClock clock;
+  static inline platform::test_support::Xvfb* server = nullptr;
+  static inline platform::test_support::KeyReceiver* receiver = nullptr;
+  static inline platform::KeyPoster* poster = nullptr;
+  static inline qttest::XClicker* clicker = nullptr;
+  static inline gui::qt::Desktop* desktop = nullptr;
+  static inline TinyApp* app = nullptr;
+  static inline TinyKeyboard* keyboard = nullptr;
+  static inline Releases* releases = nullptr;
+};
+
+// Key codes on Xvfb's evdev keymap: a 38, Shift_L 50, Return 36, Left 113.
+TEST_F(X11EndToEnd, ClickedKeysReachTheFocusedClientWhichKeepsTheFocus) {
+  uint32_t focus = clicker->Focus();
+  EXPECT_EQ(Click("a", 2), (Events{"down 38", "up 38"}));
+  // Shift latches (nothing posted), joins the next key, then lets go.
+  EXPECT_EQ(Click("Shift", 0), Events{});
+  EXPECT_TRUE(keyboard->shift->Value());
+  EXPECT_EQ(Click("a", 4), (Events{"down 50", "down 38 shift", "up 38 shift", "up 50 shift"}));
+  EXPECT_FALSE(keyboard->shift->Value());
+  EXPECT_EQ(Click("Return", 2), (Events{"down 36", "up 36"}));
+  EXPECT_EQ(Click("Left", 2), (Events{"down 113", "up 113"}));
+  EXPECT_EQ(clicker->Focus(), focus);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "gui/qt/tests/x_clicker.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace qttest {
+
+XClicker::XClicker(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+
+XClicker::~XClicker() {
+  if (display_) XCloseDisplay(static_cast<Display*>(display_));
+}
+
+void XClicker::Click(int x, int y) {
+  auto* d = static_cast<Display*>(display_);
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XSync(d, False);
+}
+
+uint32_t XClicker::Focus() {
+  Window w = 0;
+  int revert = 0;
+  XGetInputFocus(static_cast<Display*>(display_), &w, &revert);
+  return static_cast<uint32_t>(w);
+}
+
+}  // namespace qttest

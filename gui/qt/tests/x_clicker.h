@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace qttest {
+
+// The user's hand on a real X server: left clicks through XTest pointer events on a connection of
+// its own, and who holds the keyboard focus. (Kept apart from Qt: X11's macros clash with it.)
+class XClicker {
+ public:
+  explicit XClicker(const std::string& display);
+  ~XClicker();
+  XClicker(const XClicker&) = delete;
+  XClicker& operator=(const XClicker&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+  void Click(int x, int y);
+  uint32_t Focus();
+
+ private:
+  void* display_ = nullptr;
+};
+
+}  // namespace qttest

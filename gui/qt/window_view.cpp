@@ -1,0 +1,319 @@
+#include "gui/qt/window_view.h"
+
+#include <QCloseEvent>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTabBar>
+
+#include "gui/application.h"
+#include "gui/control.h"
+#include "gui/qt/control_view.h"
+#include "gui/qt/desktop.h"
+#include "gui/qt/menu_view.h"
+#include "gui/tab_panel.h"
+#include "gui/window.h"
+
+namespace gui::qt {
+
+namespace {
+
+bool IsModalFrame(int frame) {
+  return frame == 1 || frame == 2 || frame == 8;
+}
+
+// Forgets every asked value up to and including `v`; answers whether it was asked.
+template <class T>
+bool Consume(std::deque<T>& asked, const T& v) {
+  for (size_t i = 0; i < asked.size(); ++i) {
+    if (asked[i] == v) {
+      asked.erase(asked.begin(), asked.begin() + static_cast<long>(i) + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+WindowView::WindowView(Desktop& desktop, Window& model)
+    : QWidget(nullptr), desktop_(desktop), model_(&model) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+WindowView::~WindowView() = default;
+
+void WindowView::Detach() {
+  model_ = nullptr;
+  press_ = shown_pressed_ = nullptr;
+  widgets_.clear();
+}
+
+Qt::WindowFlags WindowView::FlagsFor() const {
+  int frame = model_->Frame();
+  Qt::WindowFlags f;
+  if (frame == 7) {
+    // Floats above every window and never takes the keyboard from the application in front.
+    f = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+  } else if (frame == 3) {
+    f = Qt::Tool;
+  } else if (IsModalFrame(frame)) {
+    f = Qt::Dialog;
+  } else if (frame == 4 || frame == 5) {
+    f = Qt::Window | Qt::FramelessWindowHint;
+  } else {
+    f = Qt::Window;
+  }
+  f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (model_->CloseButton()) f |= Qt::WindowCloseButtonHint;
+  if (model_->MinimizeButton()) f |= Qt::WindowMinimizeButtonHint;
+  if (model_->MaximizeButton() && model_->Resizeable()) f |= Qt::WindowMaximizeButtonHint;
+  return f;
+}
+
+void WindowView::Sync() {
+  if (!model_) return;
+  Window& w = *model_;
+  if (w.Visible() && !placed_) {
+    placed_ = true;
+    // Placement 2 and 3: centred on the main screen the first time it shows (what was placed
+    // is the window's place from then on, as if code had set it).
+    if (w.Placement() == 2 || w.Placement() == 3) {
+      if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        w.SetLeft(area.left() + (area.width() - w.Width()) / 2);
+        w.SetTop(area.top() + (area.height() - w.Height()) / 2);
+      }
+    }
+  }
+  Qt::WindowFlags flags = FlagsFor();
+  if (!flags_set_ || windowFlags() != flags) {
+    bool was_visible = isVisible();
+    setWindowFlags(flags);  // hides a shown window; shown again below
+    flags_set_ = true;
+    if (was_visible) hide();
+  }
+  setWindowTitle(QString::fromStdString(w.Title()));
+  if (!isVisible()) {
+    setWindowModality(IsModalFrame(w.Frame()) ? Qt::ApplicationModal : Qt::NonModal);
+  }
+  // Sizes set by code are taken as they are; the bounds hold only what the user does.
+  if (w.Resizeable()) {
+    setMinimumSize(std::min(w.MinWidth(), w.Width()), std::min(w.MinHeight(), w.Height()));
+    setMaximumSize(std::max({w.MaxWidth(), w.MinWidth(), w.Width()}),
+                   std::max({w.MaxHeight(), w.MinHeight(), w.Height()}));
+  } else {
+    setMinimumSize(w.Width(), w.Height());
+    setMaximumSize(w.Width(), w.Height());
+  }
+  QRect want(w.Left(), w.Top(), w.Width(), w.Height());
+  if (geometry() != want) {
+    if (geometry().size() != want.size()) asked_sizes_.push_back(want.size());
+    if (geometry().topLeft() != want.topLeft()) asked_places_.push_back(want.topLeft());
+    setGeometry(want);
+  }
+  setAutoFillBackground(w.HasBackColor());
+  if (w.HasBackColor()) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window,
+                 QColor(w.BackColor().red, w.BackColor().green, w.BackColor().blue));
+    setPalette(pal);
+  }
+  if (w.Visible() && !isVisible()) {
+    show();
+    // The window system may place it elsewhere than asked, without telling as a move.
+    QMetaObject::invokeMethod(
+        this, [this] { CheckPlace(); }, Qt::QueuedConnection);
+    if (w.Frame() != 7) {
+      raise();
+      activateWindow();
+    }
+  } else if (!w.Visible() && isVisible()) {
+    hide();
+  }
+}
+
+void WindowView::SyncControl(Control& control) {
+  if (!model_) return;
+  auto sync = [&](Control& c) {
+    QWidget*& w = widgets_[&c];
+    if (!w) {
+      w = MakeControlWidget(c, this);
+      if (!w) return;
+      w->raise();  // later controls lie on top
+    }
+    SyncControlWidget(c, *w, &c == shown_pressed_);
+  };
+  sync(control);
+  // A page change shows and hides the controls on the panel's pages.
+  if (dynamic_cast<TabPanel*>(&control)) {
+    for (int i = 0; i < model_->ControlCount(); ++i) {
+      if (&model_->ControlAt(i) != &control) sync(model_->ControlAt(i));
+    }
+  }
+}
+
+void WindowView::SyncControls() {
+  if (!model_) return;
+  for (int i = 0; i < model_->ControlCount(); ++i) SyncControl(model_->ControlAt(i));
+}
+
+QWidget* WindowView::WidgetOf(const Control& control) const {
+  auto it = widgets_.find(&control);
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+RectControl* WindowView::PressedControl() const {
+  return shown_pressed_;
+}
+
+bool WindowView::event(QEvent* e) {
+  Desktop::Handling handling;
+  return QWidget::event(e);
+}
+
+void WindowView::PointerTo(QPoint local) {
+  if (!model_) return;
+  desktop_.App().Mouse().MoveTo(model_->Left() + local.x(), model_->Top() + local.y());
+}
+
+// The pressed look follows a press the control's own tracking keeps (not one a MouseDown handler
+// took over: that handler decides the look) while the pointer stays over it.
+void WindowView::ShowPressed() {
+  RectControl* now = nullptr;
+  if (model_ && press_) {
+    MouseRouter& router = model_->Mouse();
+    int x = desktop_.App().Mouse().X() - model_->Left();
+    int y = desktop_.App().Mouse().Y() - model_->Top();
+    if (router.ButtonDown() && router.Captured() != press_ && router.HitTest(x, y) == press_)
+      now = press_;
+  }
+  if (now == shown_pressed_) return;
+  RectControl* old = shown_pressed_;
+  shown_pressed_ = now;
+  if (old) SyncControl(*old);
+  if (now) SyncControl(*now);
+}
+
+void WindowView::mousePressEvent(QMouseEvent* e) {
+  if (!model_) return;
+  if (e->button() == Qt::RightButton) {
+    // No global menu bar here: the whole bar opens where the user right-clicks.
+    QPoint at = e->globalPosition().toPoint();
+    desktop_.PopUpMenuBar(at.x(), at.y());
+    return;
+  }
+  if (e->button() != Qt::LeftButton) return;  // the keys answer the left button only
+  QPoint p = e->position().toPoint();
+  PointerTo(p);
+  if (!model_) return;
+  press_ = model_->Mouse().HitTest(p.x(), p.y());
+  desktop_.TakePopUpRan();
+  desktop_.App().Mouse().Press();
+  bool popped_up = desktop_.TakePopUpRan();
+  if (!model_) return;  // the press closed the window
+  if (popped_up) {
+    // The pop-up menu took the release: the model hears of it now.
+    press_ = nullptr;
+    desktop_.App().Mouse().Release();
+    if (model_) ShowPressed();
+    return;
+  }
+  ShowPressed();
+  if (auto* panel = dynamic_cast<TabPanel*>(press_)) {
+    if (auto* view = WidgetOf(*panel)) {
+      if (auto* bar = view->findChild<QTabBar*>()) {
+        int tab = bar->tabAt(bar->mapFrom(this, p));
+        if (tab >= 0 && tab != panel->Value()) panel->UserSelect(tab);
+      }
+    }
+  }
+}
+
+void WindowView::mouseReleaseEvent(QMouseEvent* e) {
+  if (!model_ || e->button() != Qt::LeftButton) return;
+  PointerTo(e->position().toPoint());
+  press_ = nullptr;
+  if (!model_) return;
+  desktop_.App().Mouse().Release();
+  if (model_) ShowPressed();
+}
+
+void WindowView::mouseMoveEvent(QMouseEvent* e) {
+  PointerTo(e->position().toPoint());
+  if (model_) ShowPressed();
+}
+
+void WindowView::enterEvent(QEnterEvent* e) {
+  PointerTo(e->position().toPoint());
+}
+
+void WindowView::leaveEvent(QEvent*) {
+  if (model_) model_->Mouse().Leave();
+}
+
+void WindowView::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (!model_ || !isVisible()) return;
+  QSize now = e->size();
+  QSize model(model_->Width(), model_->Height());
+  if (now == model) {
+    asked_sizes_.clear();
+    return;
+  }
+  if (Consume(asked_sizes_, now)) return;
+  auto [w, h] = model_->UserResize(now.width(), now.height());
+  // The model bounds what the user may do: show the size it took.
+  if (model_ && QSize(w, h) != now) Sync();
+}
+
+void WindowView::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  CheckPlace();
+}
+
+// Moves the model did not ask for are the user's (or the window system's placing it).
+void WindowView::CheckPlace() {
+  if (!model_ || !isVisible()) return;
+  QPoint now = geometry().topLeft();
+  if (now == QPoint(model_->Left(), model_->Top())) {
+    asked_places_.clear();
+    return;
+  }
+  if (Consume(asked_places_, now)) return;
+  model_->UserMove(now.x(), now.y());
+}
+
+void WindowView::closeEvent(QCloseEvent* e) {
+  // The window goes away only if the model closes it (it may refuse).
+  e->ignore();
+  if (model_) model_->UserClose();
+}
+
+void WindowView::keyPressEvent(QKeyEvent* e) {
+  if (!model_) return;
+  switch (e->key()) {
+    case Qt::Key_Return:
+      model_->KeyPress(Key::Return);
+      return;
+    case Qt::Key_Enter:
+      model_->KeyPress(Key::Enter);
+      return;
+    case Qt::Key_Escape:
+      model_->KeyPress(Key::Escape);
+      return;
+    default:
+      break;
+  }
+  // Shortcuts act where a window of the program has the focus.
+  if (e->modifiers() & Qt::ControlModifier) {
+    std::string shortcut = ModelShortcut(e->key(), e->modifiers() & Qt::ShiftModifier);
+    if (!shortcut.empty() && desktop_.App().Shortcut(shortcut)) return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+}  // namespace gui::qt

@@ -1,0 +1,154 @@
+// The keyboard program on the real desktop: on a private Xvfb, the Qt backend and the Linux
+// services, started the way the program starts. A small X client of ours holds the focus and
+// records the key events it gets; the keys are clicked at their centres on the screen through
+// XTest pointer events, as a pen does.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+#include <chrono>
+#include <memory>
+
+#include "gui/qt/desktop.h"
+#include "gui/qt/tests/x_clicker.h"
+#include "gui/qt/window_view.h"
+#include "keyboard/Finestra1.h"
+#include "keyboard/shell/program_services.h"
+#include "keyboard/shell/sound_bridge.h"
+#include "keyboard/shell/startup.h"
+#include "platform/tests/key_receiver.h"
+#include "platform/tests/xvfb.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using Events = std::vector<std::string>;
+using SteadyTime = std::chrono::steady_clock;
+
+// Counts the left-button releases a widget gets: a click is over once its release has come.
+class Releases : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease) ++count;
+    return false;
+  }
+};
+
+class KeyboardOnX11 : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server = new platform::test_support::Xvfb();
+    if (!server->ok()) return;
+    prefs = new testing_support::TempDir();
+    setenv("XDG_CONFIG_HOME", prefs->path().c_str(), 1);
+    setenv("DISPLAY", server->display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("XKB_DEFAULT_LAYOUT", "us", 1);
+    receiver = new platform::test_support::KeyReceiver(server->display());
+    clicker = new qttest::XClicker(server->display());
+    services = new keyboard::ProgramServices();
+    desktop = new gui::qt::Desktop();
+    keyboard::StartupOptions options;
+    options.resource_folder = QB_KEYBOARD_RESOURCES;
+    program = keyboard::StartProgram(*desktop, clock, services->bundle(), options).release();
+    sounds = new keyboard::PlatformSoundOutput(services->sound());
+    program->SetSoundOutput(sounds);
+    program->Start();
+    // Until the keyboard window is on the screen.
+    QWidget* view = desktop->ViewOf(Finestra1());
+    releases = new Releases();
+    if (view) view->installEventFilter(releases);
+    auto deadline = SteadyTime::now() + std::chrono::seconds(10);
+    while (SteadyTime::now() < deadline &&
+           !(view && view->windowHandle() && view->windowHandle()->isExposed()))
+      program->Loop().turn(20);
+  }
+  static void TearDownTestSuite() {
+    delete program;
+    delete releases;
+    delete sounds;
+    delete desktop;
+    delete services;
+    delete clicker;
+    delete receiver;
+    delete prefs;
+    delete server;
+  }
+  void SetUp() override {
+    if (!server->ok()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(receiver->ok());
+    ASSERT_TRUE(clicker->ok());
+    ASSERT_TRUE(services->on_desktop());
+    ASSERT_NE(desktop->ViewOf(Finestra1()), nullptr);
+  }
+
+  static keyboard::KeyboardWindow& Finestra1() { return keyboard::Finestra1(); }
+
+  // The character key whose caption reads `caption`.
+  static gui::RectControl& KeyShowing(const std::string& caption) {
+    for (gui::Control* c : Finestra1().Elements("Tasto")) {
+      auto* key = dynamic_cast<gui::BevelButton*>(c);
+      if (key && key->Shown() && key->DisplayCaption() == caption) return *key;
+    }
+    ADD_FAILURE() << "no key shows " << caption;
+    return Finestra1().Get<gui::RectControl>("TastoRet");
+  }
+
+  // Clicks at the control's centre on the screen; collects what the focused client gets until
+  // `expected` events came (or 5 s passed), and whatever else follows at once.
+  static Events Click(gui::RectControl& key, size_t expected) {
+    QWidget* view = desktop->ViewOf(Finestra1());
+    QPoint centre =
+        view->mapToGlobal(QPoint(key.Left() + key.Width() / 2, key.Top() + key.Height() / 2));
+    int released = releases->count;
+    clicker->Click(centre.x(), centre.y());
+    Events got;
+    auto deadline = SteadyTime::now() + std::chrono::seconds(5);
+    while ((got.size() < expected || releases->count == released) && SteadyTime::now() < deadline) {
+      program->Loop().turn(20);
+      for (auto& e : receiver->take_all()) got.push_back(e);
+    }
+    program->Loop().turn(0);
+    for (auto& e : receiver->take_all()) got.push_back(e);
+    return got;
+  }
+
+  static inline gui::SteadyClock clock;
+  static inline platform::test_support::Xvfb* server = nullptr;
+  static inline testing_support::TempDir* prefs = nullptr;
+  static inline platform::test_support::KeyReceiver* receiver = nullptr;
+  static inline qttest::XClicker* clicker = nullptr;
+  static inline keyboard::ProgramServices* services = nullptr;
+  static inline gui::qt::Desktop* desktop = nullptr;
+  static inline keyboard::app* program = nullptr;
+  static inline keyboard::PlatformSoundOutput* sounds = nullptr;
+  static inline Releases* releases = nullptr;
+};
+
+// Key codes on Xvfb's evdev keymap: a 38, Shift_L 50, Return 36, Left 113.
+TEST_F(KeyboardOnX11, ClickedKeysReachTheFocusedClientWhichKeepsTheFocus) {
+  uint32_t focus = clicker->Focus();
+  ASSERT_TRUE(Finestra1().Visible());
+
+  EXPECT_EQ(Click(KeyShowing("a"), 2), (Events{"down 38", "up 38"}));
+
+  // Shift latches (held down from the latch on), joins the next key, then lets go.
+  auto& shift = Finestra1().Get<gui::BevelButton>("TastoShift1");
+  Events shifted = Click(shift, 1);
+  EXPECT_TRUE(shift.Value());  // shown pressed while latched
+  for (auto& e : Click(KeyShowing("A"), 3)) shifted.push_back(e);
+  EXPECT_EQ(shifted, (Events{"down 50", "down 38 shift", "up 38 shift", "up 50 shift"}));
+  EXPECT_FALSE(shift.Value());  // let go after the key
+
+  EXPECT_EQ(Click(Finestra1().Get<gui::RectControl>("TastoRet"), 2), (Events{"down 36", "up 36"}));
+  EXPECT_EQ(Click(Finestra1().Get<gui::RectControl>("TastoSINISTRA"), 2),
+            (Events{"down 113", "up 113"}));
+  EXPECT_EQ(clicker->Focus(), focus);
+}
+
+}  // namespace
