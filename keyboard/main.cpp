@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,7 @@
 #include <string>
 
 #include "gui/clock.h"
-#include "gui/testing/headless_driver.h"
+#include "gui/qt/run.h"
 #include "keyboard/shell/program_services.h"
 #include "keyboard/shell/sound_bridge.h"
 #include "keyboard/shell/startup.h"
@@ -77,22 +78,23 @@ int main(int argc, char** argv) {
     }
   }
 
-  keyboard::ProgramServices services;
-  gui::SteadyClock clock;
-  // Until a desktop backend draws the windows the model runs headless: nothing is shown, and
-  // dialogs and pop-up menus are cancelled.
-  gui::testing::HeadlessDriver backend;
-  keyboard::StartupOptions options;
-  options.resource_folder = ResourceFolder();
-  auto program = keyboard::StartProgram(backend, clock, services.bundle(), options);
-  keyboard::PlatformSoundOutput sounds(services.sound());
-  program->SetSoundOutput(&sounds);
-  QuitOnSignals quit_on_signals(*program);
+  // RunDesktop says so and answers 1 when there is no display to show the keyboard on.
+  return gui::qt::RunDesktop(argc, argv, [&](gui::qt::Desktop& desktop, gui::Clock& clock) {
+    // The toolkit takes the user's locale; numbers in our files are always written with a point.
+    std::setlocale(LC_NUMERIC, "C");
+    keyboard::ProgramServices services;
+    keyboard::StartupOptions options;
+    options.resource_folder = ResourceFolder();
+    auto program = keyboard::StartProgram(desktop, clock, services.bundle(), options);
+    keyboard::PlatformSoundOutput sounds(services.sound());
+    program->SetSoundOutput(&sounds);
+    QuitOnSignals quit_on_signals(*program);
 
-  if (once) {
-    program->Start();
-    program->Quit();
-    return 0;
-  }
-  return program->Run();
+    if (once) {
+      program->Start();
+      program->Quit();
+      return 0;
+    }
+    return program->Run();
+  });
 }
