@@ -12,6 +12,7 @@
 
 #include "gui/gui.h"
 #include "gui/qt/desktop.h"
+#include "gui/qt/tests/screen_click.h"
 #include "gui/qt/tests/x_clicker.h"
 #include "gui/qt/window_view.h"
 #include "platform/key_poster.h"
@@ -21,7 +22,8 @@
 
 namespace {
 
-using Events = std::vector<std::string>;
+using qttest::Events;
+using qttest::Releases;
 using Clock = std::chrono::steady_clock;
 
 class TinyApp : public gui::Application {
@@ -74,18 +76,6 @@ class TinyKeyboard : public gui::Window {
   }
 };
 
-// Counts the left-button releases a widget gets: a click is over once its release has come.
-class Releases : public QObject {
- public:
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonRelease) ++count;
-    return false;
-  }
-};
-
 class X11EndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -127,22 +117,9 @@ class X11EndToEnd : public ::testing::Test {
 
   // Clicks the key at its centre on the screen and collects what the receiver gets.
   static Events Click(const std::string& name, size_t expected) {
-    auto& key = keyboard->Get<gui::BevelButton>(name);
-    QWidget* view = desktop->ViewOf(*keyboard);
-    QPoint centre =
-        view->mapToGlobal(QPoint(key.Left() + key.Width() / 2, key.Top() + key.Height() / 2));
-    int released = releases->count;
-    clicker->Click(centre.x(), centre.y());
-    Events got;
-    auto deadline = Clock::now() + std::chrono::seconds(5);
-    while ((got.size() < expected || releases->count == released) && Clock::now() < deadline) {
-      app->Loop().turn(20);
-      for (auto& e : receiver->take_all()) got.push_back(e);
-    }
-    // Anything more that was on its way.
-    app->Loop().turn(0);
-    for (auto& e : receiver->take_all()) got.push_back(e);
-    return got;
+    return qttest::ClickAndCollect(*desktop->ViewOf(*keyboard),
+                                   keyboard->Get<gui::BevelButton>(name), *clicker, *releases,
+                                   app->Loop(), *receiver, expected);
   }
 
   static inline gui::SteadyClock clock;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "gui/qt/desktop.h"
+#include "gui/qt/tests/screen_click.h"
 #include "gui/qt/tests/x_clicker.h"
 #include "gui/qt/window_view.h"
 #include "keyboard/Finestra1.h"
@@ -24,20 +25,9 @@
 
 namespace {
 
-using Events = std::vector<std::string>;
+using qttest::Events;
+using qttest::Releases;
 using SteadyTime = std::chrono::steady_clock;
-
-// Counts the left-button releases a widget gets: a click is over once its release has come.
-class Releases : public QObject {
- public:
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonRelease) ++count;
-    return false;
-  }
-};
 
 class KeyboardOnX11 : public ::testing::Test {
  protected:
@@ -99,23 +89,10 @@ class KeyboardOnX11 : public ::testing::Test {
     return Finestra1().Get<gui::RectControl>("TastoRet");
   }
 
-  // Clicks at the control's centre on the screen; collects what the focused client gets until
-  // `expected` events came (or 5 s passed), and whatever else follows at once.
+  // Clicks at the control's centre on the screen; collects what the focused client gets.
   static Events Click(gui::RectControl& key, size_t expected) {
-    QWidget* view = desktop->ViewOf(Finestra1());
-    QPoint centre =
-        view->mapToGlobal(QPoint(key.Left() + key.Width() / 2, key.Top() + key.Height() / 2));
-    int released = releases->count;
-    clicker->Click(centre.x(), centre.y());
-    Events got;
-    auto deadline = SteadyTime::now() + std::chrono::seconds(5);
-    while ((got.size() < expected || releases->count == released) && SteadyTime::now() < deadline) {
-      program->Loop().turn(20);
-      for (auto& e : receiver->take_all()) got.push_back(e);
-    }
-    program->Loop().turn(0);
-    for (auto& e : receiver->take_all()) got.push_back(e);
-    return got;
+    return qttest::ClickAndCollect(*desktop->ViewOf(Finestra1()), key, *clicker, *releases,
+                                   program->Loop(), *receiver, expected);
   }
 
   static inline gui::SteadyClock clock;
