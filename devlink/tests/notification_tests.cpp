@@ -241,7 +241,14 @@ TEST_F(NotificationTest, PowerMessagesAreAnsweredAsTheirKindWants) {
   // Sleep is let go only after Java has heard of it.
   EXPECT_EQ(allowedBeforeJavaReturned, (std::vector<long>{101}));
 
-  // The exact lines of one call into Java.
+  // The exact lines of one call into Java. Java hears of a call before the thread detaches and says
+  // so: wait for every earlier call's last line, so none of them lands after the clear.
+  ASSERT_TRUE(eventually([&] {
+    size_t detached = 0;
+    for (const auto& line : log.console())
+      if (line.find("Detached JNIEnv") != std::string::npos) ++detached;
+    return detached == expectedCalls.size();
+  }));
   log.clear();
   ASSERT_TRUE(FakePowerSource::trigger(0xE0000300, 7));
   ASSERT_TRUE(jvm.waitForCalls(expectedCalls.size() + 1));
