@@ -4,8 +4,8 @@ if(TARGET gui_qt AND TARGET platform_xvfb AND TARGET X11::Xtst)
   qb_bench(bench_qt_desktop
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/qt_desktop.cpp ${CMAKE_CURRENT_SOURCE_DIR}/qt_x11.cpp
             ${CMAKE_SOURCE_DIR}/gui/qt/tests/x_clicker.cpp
-    LIBS gui_qt platform platform_xvfb X11::X11 X11::Xtst)
+    LIBS gui_qt platform platform_xvfb qb_testing X11::X11 X11::Xtst)
   target_compile_definitions(bench_qt_desktop PRIVATE
-    QB_DEMO_PROGRAM="$<TARGET_FILE:gui_qt_x11_demo>")
-  add_dependencies(bench_qt_desktop gui_qt_x11_demo)
+    QB_KEYBOARD_PROGRAM="$<TARGET_FILE:qbkeyboard>")
+  add_dependencies(bench_qt_desktop qbkeyboard)
 endif()

@@ -1,8 +1,8 @@
 // The desktop backend on a private Xvfb: a program's start-up until its window is mapped, its
 // resident memory then, and the time from a click on a key (XTest pointer events) to the key event
 // arriving in a focused X client.
-//   QB_BENCH_PROGRAM / QB_BENCH_TITLE: the program to start and its window's title (by default the
-//   backend's tiny demo program, "Tiny").
+//   QB_BENCH_PROGRAM / QB_BENCH_TITLE: the program to start and its window's title (by default QB
+//   Keyboard, "QB Keyboard", with a preferences folder of the benchmark's own).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -25,6 +25,7 @@
 #include "platform/tests/key_receiver.h"
 #include "platform/tests/xvfb.h"
 #include "qt_x11.h"
+#include "testing/temp_dir.h"
 
 extern char** environ;
 
@@ -58,8 +59,10 @@ void BM_StartUpToWindowMapped(benchmark::State& state) {
     state.SkipWithError("no Xvfb");
     return;
   }
-  std::string program = Env("QB_BENCH_PROGRAM", QB_DEMO_PROGRAM);
-  std::string title = Env("QB_BENCH_TITLE", "Tiny");
+  std::string program = Env("QB_BENCH_PROGRAM", QB_KEYBOARD_PROGRAM);
+  std::string title = Env("QB_BENCH_TITLE", "QB Keyboard");
+  testing_support::TempDir prefs;
+  setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
   setenv("DISPLAY", server.display().c_str(), 1);
   unsetenv("QT_QPA_PLATFORM");
   long rss_kb = 0;
