@@ -2,6 +2,8 @@
 // logind of ours on it, and a private Xvfb whose RandR configuration the test changes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -106,6 +108,10 @@ class StandInLogind {
     thread_ = std::thread([this] { run(); });
   }
   ~StandInLogind() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
     uint64_t one = 1;
     (void)!write(stopFd_, &one, sizeof one);
     thread_.join();
@@ -168,14 +174,18 @@ class StandInLogind {
         sd_bus_emit_signal(bus_, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
                            "PrepareForSleep", "b", static_cast<int>(sleeping));
       sd_bus_flush(bus_);
+      // Sending may have read a call (the Inhibit a wake brings) into the bus's queue: serve it
+      // before waiting, or the socket stays quiet and the caller waits for ever.
+      if (!emits.empty()) continue;
       pollfd fds[2] = {{sd_bus_get_fd(bus_), static_cast<short>(sd_bus_get_events(bus_)), 0},
                        {stopFd_, POLLIN, 0}};
       poll(fds, 2, -1);
       if (fds[1].revents) {
         uint64_t n;
         (void)!read(stopFd_, &n, sizeof n);
+        // A wake-up can be stale (its signal went out in the last turn): only a stop ends the loop.
         std::lock_guard lock(mutex_);
-        if (pending_.empty()) return;
+        if (stopping_ && pending_.empty()) return;
       }
     }
   }
@@ -183,6 +193,7 @@ class StandInLogind {
   sd_bus* bus_ = nullptr;
   bool ok_ = false;
   int stopFd_ = -1;
+  bool stopping_ = false;  // under mutex_
   std::thread thread_;
   std::mutex mutex_;
   std::deque<bool> pending_;
@@ -236,7 +247,12 @@ TEST_F(PowerSourceTest, SleepIsHeldBackUntilAllowedAndWakeHoldsTheNextOne) {
   EXPECT_TRUE(logind->held(1));
 
   EXPECT_TRUE(source->stop());
-  EXPECT_FALSE(logind->held(1));  // nothing held back once unsubscribed
+  // Nothing held back once unsubscribed. The bus daemon may still hold its copy of the
+  // inhibitor for a moment after ours is closed, as logind would see it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (logind->held(1) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_FALSE(logind->held(1));
 }
 
 TEST(PowerSourceWithoutBus, NoSystemBusMeansNoPowerEvents) {
