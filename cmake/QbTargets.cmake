@@ -1,6 +1,11 @@
 # Warning flags for the project's own code (never applied to third-party headers).
 function(qb_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 warns of overlapping copies inside std::string's operator+ when optimising (PR 105329).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(QB_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -16,11 +21,13 @@ function(qb_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${T_WRAPPER} $<TARGET_FILE:${name}>)
   qb_test_properties(${name} "${T_LABELS}" "${T_ENV}")
+  qb_test_targets(${name} ${name})
 endfunction()
 
 # Labels and environment are lists: each goes in a call of its own so they stay whole.
 function(qb_test_properties name labels env)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  set_property(GLOBAL PROPERTY QB_TEST_LABELS_${name} "${labels}")
   if(labels)
     set_tests_properties(${name} PROPERTIES LABELS "${labels}")
     if("serial" IN_LIST labels)
@@ -59,4 +66,42 @@ function(qb_jvm_test name)
     COMMAND ${T_WRAPPER} ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${libpath}
             -cp ${out} ${T_MAIN})
   qb_test_properties(${name} "jvm;${T_LABELS}" "${T_ENV}")
+  qb_test_targets(${name} ${name}_java)
+endfunction()
+
+# qb_test_targets(TEST target...): what must be built for TEST to run (its own dependencies come
+# along). The sanitizer passes build only what the tests they select need: see qb_pass_target.
+function(qb_test_targets test)
+  set_property(GLOBAL APPEND PROPERTY QB_TESTS ${test})
+  set_property(GLOBAL APPEND PROPERTY QB_TEST_TARGETS_${test} ${ARGN})
+endfunction()
+
+# qb_pass_target(NAME [WITH label...] [WITHOUT label...]): one target building the tests whose
+# labels include one of WITH (every test when none is given) and none of WITHOUT, as ctest's -L
+# and -LE select them. Called once every test is declared.
+function(qb_pass_target name)
+  cmake_parse_arguments(P "" "" "WITH;WITHOUT" ${ARGN})
+  add_custom_target(${name})
+  get_property(tests GLOBAL PROPERTY QB_TESTS)
+  foreach(test ${tests})
+    get_property(labels GLOBAL PROPERTY QB_TEST_LABELS_${test})
+    set(take TRUE)
+    if(P_WITH)
+      set(take FALSE)
+      foreach(l ${P_WITH})
+        if(l IN_LIST labels)
+          set(take TRUE)
+        endif()
+      endforeach()
+    endif()
+    foreach(l ${P_WITHOUT})
+      if(l IN_LIST labels)
+        set(take FALSE)
+      endif()
+    endforeach()
+    if(take)
+      get_property(targets GLOBAL PROPERTY QB_TEST_TARGETS_${test})
+      add_dependencies(${name} ${targets})
+    endif()
+  endforeach()
 endfunction()
