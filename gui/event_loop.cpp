@@ -36,7 +36,11 @@ bool EventLoop::serve_descriptors(Millis wait) {
     return false;
   }
   if (poll(fds.data(), fds.size(), timeout) <= 0) return waited;
-  bool served = waited;
+  return serve_polled(fds, ids) || waited;
+}
+
+bool EventLoop::serve_polled(std::vector<pollfd>& fds, const std::vector<WatchId>& ids) {
+  bool served = false;
   for (size_t i = 0; i < fds.size() && !quitting_; ++i) {
     if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     auto it = watches_.find(ids[i]);  // an earlier handler may have removed it
@@ -46,6 +50,18 @@ bool EventLoop::serve_descriptors(Millis wait) {
     served = true;
   }
   return served;
+}
+
+bool EventLoop::serve_ready() {
+  if (quitting_ || watches_.empty()) return false;
+  std::vector<pollfd> fds;
+  std::vector<WatchId> ids;
+  for (auto& [id, w] : watches_) {
+    fds.push_back(pollfd{w.first, POLLIN, 0});
+    ids.push_back(id);
+  }
+  if (poll(fds.data(), fds.size(), 0) <= 0) return false;
+  return serve_polled(fds, ids);
 }
 
 bool EventLoop::turn(Millis max_wait) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <poll.h>
+
 #include <functional>
 #include <map>
 #include <vector>
@@ -23,6 +25,9 @@ class EventLoop {
   // One turn: runs the due calls, then waits at most max_wait ms (never on a clock that does not
   // wait for real) for a watched descriptor and serves the ready ones. False once quit() was asked.
   bool turn(Millis max_wait);
+  // Serves the watched descriptors that are ready now, without waiting and without the waiter: for
+  // a desktop toolkit that noticed one while it ran a loop of its own. Answers whether it served any.
+  bool serve_ready();
   // Turns until done() answers true or quit() is asked. On a test clock it returns as soon as
   // nothing is due and no descriptor is ready, so a test never hangs on it.
   void run_until(const std::function<bool()>& done);
@@ -40,6 +45,7 @@ class EventLoop {
 
  private:
   bool serve_descriptors(Millis wait);
+  bool serve_polled(std::vector<pollfd>& fds, const std::vector<WatchId>& ids);
 
   Clock& clock_;
   std::map<WatchId, std::pair<int, std::function<void()>>> watches_;

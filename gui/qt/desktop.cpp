@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QMenu>
@@ -74,6 +75,7 @@ Desktop::Handling::~Handling() {
 
 Desktop::Desktop(int& argc, char** argv) {
   if (!QApplication::instance()) own_qapp_ = std::make_unique<QApplication>(argc, argv);
+  flush_context_ = std::make_unique<QObject>();
   deadline_ = std::make_unique<QTimer>();
   deadline_->setSingleShot(true);
   deadline_->setTimerType(Qt::PreciseTimer);
@@ -97,6 +99,8 @@ Desktop::~Desktop() {
   menubar_popup_.reset();
   tray_menu_.reset();
   deadline_.reset();
+  notifiers_.clear();
+  flush_context_.reset();
   own_qapp_.reset();
 }
 
@@ -143,22 +147,67 @@ WindowView* Desktop::ViewOf(const Window& window) const {
 // ---- the loop
 
 bool Desktop::Wait(Millis max_wait, const std::vector<int>& fds) {
+  Flush();
   Bury();
   // The model's descriptors wake the wait; the loop serves them once it returns.
-  std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
-  for (int fd : fds)
-    notifiers.push_back(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read));
+  Watch(fds);
   auto* dispatcher = QAbstractEventDispatcher::instance();
   bool served = false;
+  waiting_ = true;
   if (max_wait > 0) {
     deadline_->start(static_cast<int>(std::min<Millis>(max_wait, INT_MAX)));
     served = dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
   } else {
     served = dispatcher->processEvents(QEventLoop::AllEvents);
   }
+  waiting_ = false;
   Rearm();
   Bury();
   return served;
+}
+
+void Desktop::Watch(const std::vector<int>& fds) {
+  for (auto it = notifiers_.begin(); it != notifiers_.end();) {
+    if (std::find(fds.begin(), fds.end(), it->first) == fds.end()) {
+      it = notifiers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (int fd : fds) {
+    auto& notifier = notifiers_[fd];
+    if (notifier) continue;
+    notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                     [this] { ServeOutsideWait(); });
+  }
+}
+
+// A descriptor became ready while Qt ran a loop of its own (a message box, a file dialog, a
+// menu): served now, not when that loop ends. Inside our own wait the loop serves it.
+void Desktop::ServeOutsideWait() {
+  if (waiting_ || !app_) return;
+  app_->Loop().serve_ready();
+  Flush();
+  EndQtLoopsIfQuitting();
+}
+
+// A quit asked while Qt runs a loop of its own ends that loop too, as it ends the model's.
+void Desktop::EndQtLoopsIfQuitting() {
+  if (!app_ || !app_->Loop().quitting()) return;
+  for (int i = 0; i < 16; ++i) {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+    } else if (QWidget* modal = QApplication::activeModalWidget()) {
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+      } else {
+        modal->hide();
+      }
+    } else {
+      return;
+    }
+  }
 }
 
 void Desktop::Rearm() {
@@ -174,7 +223,29 @@ void Desktop::Rearm() {
 
 void Desktop::WakeAtDeadline() {
   if (app_) app_->Time().run_due();
+  Flush();
   Rearm();
+  if (!waiting_) EndQtLoopsIfQuitting();
+}
+
+void Desktop::Schedule(WindowView& view) {
+  if (std::find(scheduled_.begin(), scheduled_.end(), &view) == scheduled_.end())
+    scheduled_.push_back(&view);
+  if (flush_posted_ || !flush_context_) return;
+  flush_posted_ = true;
+  // Also runs while Qt turns a loop of its own (a message box, a file dialog, a menu).
+  QMetaObject::invokeMethod(
+      flush_context_.get(), [this] { Flush(); }, Qt::QueuedConnection);
+}
+
+void Desktop::Flush() {
+  flush_posted_ = false;
+  // Applying may make the model change again (the window system answers at once offscreen).
+  for (int round = 0; round < 4 && !scheduled_.empty(); ++round) {
+    auto views = std::move(scheduled_);
+    scheduled_.clear();
+    for (WindowView* view : views) view->Apply();
+  }
 }
 
 std::optional<int> Desktop::DeadlineIn() const {
@@ -207,6 +278,7 @@ void Desktop::WindowClosed(Window& window) {
   if (it == views_.end()) return;
   WindowView* view = it->second;
   views_.erase(it);
+  std::erase(scheduled_, view);
   view->Detach();
   view->hide();
   // Its own event handler may be what closed it: deleted once no handler runs.
@@ -237,6 +309,7 @@ void Desktop::FillMenuBar(QMenu& menu) {
 void Desktop::PopUpMenuBar(int screen_x, int screen_y) {
   if (!app_ || !app_->Menus()) return;
   app_->EnableMenuItemsPass();
+  Flush();
   if (menubar_popup_) menubar_popup_->hide();
   auto menu = std::make_unique<QMenu>();
   FillMenuBar(*menu);
@@ -257,6 +330,7 @@ int Desktop::PopUp(BevelButton& button) {
     QAction* action = menu.addAction(LiteralText(button.List(row)));
     action->setData(row);
   }
+  Flush();
   QPoint at = QCursor::pos();
   if (Window* owner = button.Owner()) {
     if (WindowView* view = ViewOf(*owner))
@@ -270,6 +344,7 @@ int Desktop::PopUp(BevelButton& button) {
 // ---- what only the desktop knows
 
 std::optional<std::string> Desktop::OpenDialog(const std::string& file_type) {
+  Flush();
   QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), FilterFor(file_type));
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
@@ -277,6 +352,7 @@ std::optional<std::string> Desktop::OpenDialog(const std::string& file_type) {
 
 std::optional<std::string> Desktop::SaveDialog(const std::string& file_type,
                                                const std::string& default_name) {
+  Flush();
   QString path = QFileDialog::getSaveFileName(
       nullptr, QString(), QString::fromStdString(default_name), FilterFor(file_type));
   if (path.isEmpty()) return std::nullopt;
@@ -284,6 +360,7 @@ std::optional<std::string> Desktop::SaveDialog(const std::string& file_type,
 }
 
 void Desktop::MessageBox(const std::string& text) {
+  Flush();
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
                   QString::fromStdString(text), QMessageBox::Ok);
   box.exec();

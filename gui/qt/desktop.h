@@ -12,6 +12,7 @@
 
 class QApplication;
 class QMenu;
+class QObject;
 class QSocketNotifier;
 class QSystemTrayIcon;
 class QTimer;
@@ -63,6 +64,13 @@ class Desktop : public Backend {
   // Whether a bevel button's pop-up menu ran since the last call (its menu took the release).
   bool TakePopUpRan() { return std::exchange(popup_ran_, false); }
 
+  // A window's place, size and visibility changed in the model: its view applies them once, at
+  // Flush(), which runs at the next turn of the loop (or of a loop of Qt's own).
+  void Schedule(WindowView& view);
+  // Applies what Schedule() collected. The loop does it before each wait and before Qt runs a loop
+  // of its own; tests call it to see the model's changes on the screen at once.
+  void Flush();
+
   // The native window (an X window id on X11) drawing `window`, made on first ask; 0 when closed.
   uint64_t NativeWindow(const Window& window) const;
 
@@ -97,6 +105,9 @@ class Desktop : public Backend {
 
  private:
   bool Wait(Millis max_wait, const std::vector<int>& fds);
+  void Watch(const std::vector<int>& fds);
+  void ServeOutsideWait();
+  void EndQtLoopsIfQuitting();
   void Rearm();
   void Bury();
   void FillMenuBar(QMenu& menu);
@@ -105,6 +116,12 @@ class Desktop : public Backend {
   Application* app_ = nullptr;
   bool popup_ran_ = false;
   std::unique_ptr<QTimer> deadline_;
+  // The model's descriptors, watched also while Qt turns a loop of its own.
+  std::map<int, std::unique_ptr<QSocketNotifier>> notifiers_;
+  bool waiting_ = false;
+  std::unique_ptr<QObject> flush_context_;  // queued flushes die with it
+  std::vector<WindowView*> scheduled_;
+  bool flush_posted_ = false;
   std::map<const Window*, WindowView*> views_;
   std::vector<WindowView*> dead_;
   std::unique_ptr<QMenu> menubar_popup_;

@@ -24,17 +24,31 @@ bool IsModalFrame(int frame) {
   return frame == 1 || frame == 2 || frame == 8;
 }
 
-// Forgets every asked value up to and including `v`; answers whether it was asked.
-template <class T>
-bool Consume(std::deque<T>& asked, const T& v) {
+// How long an answer from the window system is waited for before an ask is forgotten.
+constexpr std::chrono::milliseconds kAskLife{2000};
+
+// Forgets asks too old to be answered still; then forgets every ask up to and including the
+// first asking for `v`, and answers whether there was one.
+template <class T, class A>
+bool Consume(std::deque<A>& asked, const T& v) {
+  const auto now = std::chrono::steady_clock::now();
+  while (!asked.empty() && now - asked.front().when > kAskLife) asked.pop_front();
   for (size_t i = 0; i < asked.size(); ++i) {
-    if (asked[i] == v) {
+    if (asked[i].value == v) {
       asked.erase(asked.begin(), asked.begin() + static_cast<long>(i) + 1);
       return true;
     }
   }
   return false;
 }
+
+// Sets a flag for the life of a scope.
+struct Raised {
+  explicit Raised(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+  ~Raised() { flag_ = was_; }
+  bool& flag_;
+  bool was_;
+};
 
 }  // namespace
 
@@ -89,18 +103,36 @@ void WindowView::Sync() {
       }
     }
   }
+  // Qt adds flags of its own to windowFlags(): what we asked for is compared with what we asked
+  // before, so a window is never re-flagged (which hides and re-shows it) for nothing.
   Qt::WindowFlags flags = FlagsFor();
-  if (!flags_set_ || windowFlags() != flags) {
-    bool was_visible = isVisible();
-    setWindowFlags(flags);  // hides a shown window; shown again below
+  if (!flags_set_ || flags != applied_flags_) {
+    Raised ours(applying_);
+    setWindowFlags(flags);  // hides a shown window: Apply() shows it again
+    applied_flags_ = flags;
     flags_set_ = true;
-    if (was_visible) hide();
   }
   setWindowTitle(QString::fromStdString(w.Title()));
   if (!isVisible()) {
     setWindowModality(IsModalFrame(w.Frame()) ? Qt::ApplicationModal : Qt::NonModal);
   }
-  // Sizes set by code are taken as they are; the bounds hold only what the user does.
+  setAutoFillBackground(w.HasBackColor());
+  if (w.HasBackColor()) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window,
+                 QColor(w.BackColor().red, w.BackColor().green, w.BackColor().blue));
+    setPalette(pal);
+  }
+  desktop_.Schedule(*this);
+}
+
+void WindowView::Apply() {
+  if (!model_) return;
+  Window& w = *model_;
+  Raised ours(applying_);
+  // Sizes set by code are taken as they are; the bounds hold only what the user does. Set with
+  // the size they go with: Qt would otherwise stretch the window to a bound meant for a size the
+  // model only passed through.
   if (w.Resizeable()) {
     setMinimumSize(std::min(w.MinWidth(), w.Width()), std::min(w.MinHeight(), w.Height()));
     setMaximumSize(std::max({w.MaxWidth(), w.MinWidth(), w.Width()}),
@@ -111,16 +143,13 @@ void WindowView::Sync() {
   }
   QRect want(w.Left(), w.Top(), w.Width(), w.Height());
   if (geometry() != want) {
-    if (geometry().size() != want.size()) asked_sizes_.push_back(want.size());
-    if (geometry().topLeft() != want.topLeft()) asked_places_.push_back(want.topLeft());
+    if (isVisible()) {
+      // Mapped: the window manager answers, later, with what it made of the ask.
+      const auto now = Steady::now();
+      if (geometry().size() != want.size()) asked_sizes_.push_back({want.size(), now});
+      if (geometry().topLeft() != want.topLeft()) asked_places_.push_back({want.topLeft(), now});
+    }
     setGeometry(want);
-  }
-  setAutoFillBackground(w.HasBackColor());
-  if (w.HasBackColor()) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window,
-                 QColor(w.BackColor().red, w.BackColor().green, w.BackColor().blue));
-    setPalette(pal);
   }
   if (w.Visible() && !isVisible()) {
     show();
@@ -257,21 +286,60 @@ void WindowView::leaveEvent(QEvent*) {
 
 void WindowView::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  if (!model_ || !isVisible()) return;
-  QSize now = e->size();
-  QSize model(model_->Width(), model_->Height());
-  if (now == model) {
+  if (!model_ || applying_ || !isVisible()) return;
+  TakeSize(e->size());
+}
+
+// A size the window system reports: the answer to an ask of ours, or the user's (or the window
+// manager's) resize, which the model bounds and answers at the next Apply().
+void WindowView::TakeSize(QSize now) {
+  if (now == QSize(model_->Width(), model_->Height())) {
     asked_sizes_.clear();
     return;
   }
-  if (Consume(asked_sizes_, now)) return;
-  auto [w, h] = model_->UserResize(now.width(), now.height());
-  // The model bounds what the user may do: show the size it took.
-  if (model_ && QSize(w, h) != now) Sync();
+  if (Consume(asked_sizes_, now)) {
+    // An earlier ask answered: the model's latest, if it differs, is asked (again) at the next
+    // Apply, in case the window manager dropped it (it does while a window is maximised).
+    desktop_.Schedule(*this);
+    return;
+  }
+  before_user_resize_ = QSize(model_->Width(), model_->Height());
+  model_->UserResize(now.width(), now.height());
+  if (model_) desktop_.Schedule(*this);
+}
+
+void WindowView::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange || !model_ || applying_) return;
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) Unmaximize();
+}
+
+// A maximise is a resize like any other: the model takes the maximised size as the user's and
+// answers with its own. The window leaves the maximised state, or the window manager would keep
+// it at the screen's size whatever the model asks.
+void WindowView::Unmaximize() {
+  const QSize before(model_->Width(), model_->Height());
+  QSize maximised = size();
+  if (QScreen* s = screen()) {
+    // The state may come before the size: the screen's free area is what a maximise gives.
+    if (maximised == before) maximised = s->availableGeometry().size();
+  }
+  {
+    Raised ours(applying_);
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+  }
+  // Leaving the state, the window manager gives the window back its earlier size first (the
+  // maximised size may already have reached the model).
+  const auto now = Steady::now();
+  asked_sizes_.push_back({before, now});
+  if (before_user_resize_.isValid()) asked_sizes_.push_back({before_user_resize_, now});
+  TakeSize(maximised);
+  desktop_.Schedule(*this);
 }
 
 void WindowView::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
+  if (applying_) return;
   CheckPlace();
 }
 
@@ -288,9 +356,11 @@ void WindowView::CheckPlace() {
 }
 
 void WindowView::closeEvent(QCloseEvent* e) {
-  // The window goes away only if the model closes it (it may refuse).
+  // The window goes away only if the model closes it (it may refuse). A window whose design has
+  // no close box has no way out but its own buttons: a close asked by the window manager, which
+  // offers its close button on every window, is refused.
   e->ignore();
-  if (model_) model_->UserClose();
+  if (model_ && model_->CloseButton()) model_->UserClose();
 }
 
 void WindowView::keyPressEvent(QKeyEvent* e) {

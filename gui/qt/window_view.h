@@ -2,6 +2,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
+#include <chrono>
 #include <deque>
 #include <map>
 
@@ -30,8 +31,12 @@ class WindowView : public QWidget {
   // The model window went away: the widget no longer touches it.
   void Detach();
 
-  // Window properties from the model: flags, title, sizes, place, visibility.
+  // Window properties from the model: flags, title and size bounds now; place, size and
+  // visibility at the next Apply().
   void Sync();
+  // Asks the window system for the model's place and size where they differ from the window's,
+  // then shows or hides it.
+  void Apply();
   // One control's widget (made on first sight) from the model.
   void SyncControl(Control& control);
   void SyncControls();
@@ -48,6 +53,7 @@ class WindowView : public QWidget {
   void leaveEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
@@ -55,18 +61,32 @@ class WindowView : public QWidget {
   void PointerTo(QPoint local);
   void ShowPressed();
   void CheckPlace();
+  void TakeSize(QSize now);
+  void Unmaximize();
   Qt::WindowFlags FlagsFor() const;
+
+  using Steady = std::chrono::steady_clock;
+  template <class T>
+  struct Asked {
+    T value;
+    Steady::time_point when;
+  };
 
   Desktop& desktop_;
   Window* model_;
   std::map<const Control*, QWidget*> widgets_;
-  // Sizes and places asked by the model and not yet reported back by the window system.
-  std::deque<QSize> asked_sizes_;
-  std::deque<QPoint> asked_places_;
+  // Sizes and places asked of the window system and not yet reported back by it. An answer the
+  // window manager never gives is forgotten after a while, so a later resize by the user to that
+  // same size is not taken for it.
+  std::deque<Asked<QSize>> asked_sizes_;
+  std::deque<Asked<QPoint>> asked_places_;
   RectControl* press_ = nullptr;  // the control under the left button's press
   RectControl* shown_pressed_ = nullptr;
+  Qt::WindowFlags applied_flags_;
   bool flags_set_ = false;
   bool placed_ = false;
+  bool applying_ = false;  // our own geometry and state changes: not the user's
+  QSize before_user_resize_;  // the model's size before the last resize it took from the user
 };
 
 }  // namespace gui::qt

@@ -59,12 +59,14 @@ TEST_F(Widgets, WindowAndControlsSitWhereTheModelPutsThem) {
   w.key->SetBounds(20, 30, 70, 50);
   w.SetWidth(500);  // the separator is locked left and right
   w.SetTitle("Renamed");
+  desktop.Flush();  // the window's place and size go to the window system once per turn
   EXPECT_EQ(WidgetOf<QPushButton>(*w.key).geometry(), QRect(20, 30, 70, 50));
   EXPECT_EQ(WidgetOf<QFrame>(*w.line).geometry(), QRect(0, 250, 500, 4));
   EXPECT_EQ(view.geometry(), QRect(w.Left(), w.Top(), 500, 300));
   EXPECT_EQ(view.windowTitle(), "Renamed");
   // A size set by code below the user's minimum is taken as it is.
   w.SetWidth(120);
+  desktop.Flush();
   EXPECT_EQ(view.width(), 120);
 }
 
@@ -76,6 +78,7 @@ TEST_F(Widgets, WindowPlacedOnTheMainScreenIsCentredThereWhenFirstShown) {
   QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_EQ(w.Left(), area.left() + (area.width() - 400) / 2);
   EXPECT_EQ(w.Top(), area.top() + (area.height() - 300) / 2);
+  desktop.Flush();
   EXPECT_EQ(View(w).geometry(), QRect(w.Left(), w.Top(), 400, 300));
   // Afterwards the place is the model's like any other.
   w.Hide();
@@ -130,8 +133,10 @@ TEST_F(Widgets, HiddenControlsOtherPagesAndHiddenWindowsAreNotShown) {
   w.key->SetEnabled(false);
   EXPECT_FALSE(key.isEnabled());
   w.Hide();
+  desktop.Flush();
   EXPECT_FALSE(View(w).isVisible());
   w.Show();
+  desktop.Flush();
   EXPECT_TRUE(View(w).isVisible());
 }
 
@@ -161,6 +166,7 @@ TEST_F(Widgets, FloatingWindowNeverTakesTheFocusOtherKindsDo) {
     auto& w = gui::Create<TinyWindow>();
     w.SetFrame(row.frame);
     w.Show();
+    desktop.Flush();
     auto& view = View(w);
     Qt::WindowFlags f = view.windowFlags();
     EXPECT_EQ(f.testFlag(Qt::WindowDoesNotAcceptFocus), row.floating) << row.frame;
