@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "gui/bevel_button.h"
 #include "gui/canvas.h"
@@ -39,6 +40,8 @@ namespace {
 // for the user's.
 const char* const kSyncing = "qbSyncing";
 const char* const kPicture = "qbPicture";
+// A text run's size as the model gave it, beside the whole pixel size it is drawn at.
+constexpr int kModelSize = QTextFormat::UserProperty + 1;
 
 struct Syncing {
   explicit Syncing(QWidget& w) : w_(w) { w_.setProperty(kSyncing, true); }
@@ -53,11 +56,20 @@ QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
 
+// The designs' geometry takes a caption's size in pixels: a point size would grow with the
+// screen's dpi (by about 1.4 at the usual 96-100) and no longer fit the controls drawn for it.
+constexpr int kDefaultPixelSize = 12;  // what a design's default size (0) stands for
+
+int PixelSize(double size) {
+  if (!(size > 0)) return kDefaultPixelSize;
+  return static_cast<int>(std::clamp(std::lround(size), 1L, 1000L));
+}
+
 QFont FontFor(const QFont& base, const std::string& family, double size, bool bold, bool italic,
               bool underline) {
   QFont f = base;
   if (family != "System" && !family.empty()) f.setFamily(Q(family));
-  if (size > 0) f.setPointSizeF(size);
+  f.setPixelSize(PixelSize(size));
   f.setBold(bold);
   f.setItalic(italic);
   f.setUnderline(underline);
@@ -169,6 +181,7 @@ void SyncEditText(EditField& field, QTextEdit& edit) {
     QTextCharFormat f;
     f.setFont(FontFor(edit.font(), run.style.font, run.style.size, run.style.bold, run.style.italic,
                       run.style.underline));
+    f.setProperty(kModelSize, run.style.size);  // drawn in whole pixels, kept as the model has it
     f.setForeground(ColorOf(run.style.color));
     cursor.insertText(Q(run.text), f);
   }
@@ -181,7 +194,9 @@ std::vector<StyleRun> RunsOf(const QTextEdit& edit) {
     TextStyle s;
     QFont font = f.font();
     s.font = font.family().toStdString();
-    s.size = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
+    s.size = f.hasProperty(kModelSize) ? f.doubleProperty(kModelSize)
+             : font.pixelSize() > 0   ? font.pixelSize()
+                                      : kDefaultPixelSize;
     s.bold = font.bold();
     s.italic = font.italic();
     s.underline = font.underline();
@@ -349,6 +364,7 @@ void SyncControlWidget(Control& control, QWidget& w, bool pressed) {
         bar.addTab(caption);
       }
     }
+    bar.setFont(FontFor(w.parentWidget()->font(), t->TextFont(), t->TextSize(), false, false, false));
     bar.setCurrentIndex(t->Value());
     bar.setGeometry(0, 0, t->Width(), bar.sizeHint().height());
   } else if (auto* st = dynamic_cast<StaticText*>(&control)) {
