@@ -1,8 +1,10 @@
 // QB Keyboard: the on-screen keyboard.
 //
 //   qbkeyboard           starts and runs until quit (File > Quit, closing the keyboard window,
-//                        SIGINT or SIGTERM)
-//   qbkeyboard --once    starts, delivers the Open events, and quits: a check that it starts
+//                        SIGINT, SIGTERM or SIGHUP, which quit as File > Quit does)
+//   qbkeyboard --once    starts, delivers the Open events, and ends without writing the settings:
+//                        a check that it starts
+#include <pthread.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -33,22 +35,29 @@ std::string ResourceFolder() {
   return path.substr(0, path.find_last_of('/') + 1) + "resources";
 }
 
-// SIGINT and SIGTERM ask the application to quit, on the loop like any other event.
+// The signals that end a session (Ctrl+C, kill, logging out): blocked in every thread, read from a
+// descriptor on the loop.
+sigset_t QuitSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+// Each of them quits as File > Quit does: latched keys let go, settings written, exit status 0.
 class QuitOnSignals {
  public:
-  explicit QuitOnSignals(gui::Application& app) : app_(app) {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0) return;
+  explicit QuitOnSignals(keyboard::app& app) : app_(app) {
+    sigset_t set = QuitSignals();
     fd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
     if (fd_ < 0) return;
     watch_ = app_.Loop().watch(fd_, [this] {
       signalfd_siginfo info;
       while (::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
       }
-      app_.Quit();
+      app_._FileQuit_Action();
     });
   }
   ~QuitOnSignals() {
@@ -60,7 +69,7 @@ class QuitOnSignals {
   QuitOnSignals& operator=(const QuitOnSignals&) = delete;
 
  private:
-  gui::Application& app_;
+  keyboard::app& app_;
   int fd_ = -1;
   gui::EventLoop::WatchId watch_ = 0;
 };
@@ -68,6 +77,11 @@ class QuitOnSignals {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts (the toolkit's, the services'): threads inherit the mask, so the
+  // signals can only reach the loop's descriptor, never kill the program with a key held down.
+  const sigset_t signals = QuitSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
   bool once = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--once") == 0) {
@@ -91,8 +105,8 @@ int main(int argc, char** argv) {
     QuitOnSignals quit_on_signals(*program);
 
     if (once) {
+      // Ends without closing the windows: closing the keyboard writes the user's settings.
       program->Start();
-      program->Quit();
       return 0;
     }
     return program->Run();
