@@ -37,10 +37,15 @@ KeyReceiver::KeyReceiver(const std::string& display) {
     std::free(event);
     if (exposed) break;
   }
-  xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+  window_ = window;
   xcb_warp_pointer(connection_, XCB_NONE, window, 0, 0, 0, 0, 100, 100);
-  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  focus();
   ok_ = !xcb_connection_has_error(connection_);
+}
+
+void KeyReceiver::focus() {
+  xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
 KeyReceiver::~KeyReceiver() {

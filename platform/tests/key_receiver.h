@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ class KeyReceiver {
   KeyReceiver& operator=(const KeyReceiver&) = delete;
 
   bool ok() const { return ok_; }
+  // Takes the keyboard focus back (a window of the program under test may have taken it).
+  void focus();
   // Waits for events until `count` have come (or 5 s pass) and hands over all received so far.
   std::vector<std::string> take(size_t count);
   // Everything received so far, after a round trip that lets events already sent arrive.
@@ -26,6 +29,7 @@ class KeyReceiver {
   void drain(bool block);
 
   xcb_connection_t* connection_ = nullptr;
+  uint32_t window_ = 0;
   bool ok_ = false;
   std::vector<std::string> events_;
 };

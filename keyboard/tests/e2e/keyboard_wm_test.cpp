@@ -1,0 +1,285 @@
+// The keyboard program on a desktop with a real window manager (openbox) on a private Xvfb: the
+// window manager resizes, maximises and closes its windows the way a person's title bar does, and
+// the look and size commands re-lay it, while a small X client holds the focus and records the keys
+// that the on-screen keys, clicked at their centres, type. Every step waits on the server's answer
+// (the new size or state read back), never on a fixed delay.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+
+#include "gui/qt/desktop.h"
+#include "gui/qt/tests/screen_click.h"
+#include "gui/qt/tests/x_clicker.h"
+#include "gui/qt/window_view.h"
+#include "keyboard/Finestra1.h"
+#include "keyboard/core/Finestra2.h"
+#include "keyboard/shell/AltraDimensione.h"
+#include "keyboard/shell/Info.h"
+#include "keyboard/shell/program_services.h"
+#include "keyboard/shell/sound_bridge.h"
+#include "keyboard/shell/startup.h"
+#include "platform/tests/key_receiver.h"
+#include "platform/tests/window_manager.h"
+#include "platform/tests/xvfb.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using platform::test_support::WindowState;
+using platform::test_support::WmClient;
+using qttest::Events;
+
+// Counts the close requests a window's widget gets from the window manager.
+class CloseRequests : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Close) ++count;
+    return false;
+  }
+};
+
+class KeyboardUnderWindowManager : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server = new platform::test_support::Xvfb();
+    if (!server->ok()) return;
+    wm = new platform::test_support::Openbox(server->display());
+    setenv("DISPLAY", server->display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("XKB_DEFAULT_LAYOUT", "us", 1);
+    receiver = new platform::test_support::KeyReceiver(server->display());
+    clicker = new qttest::XClicker(server->display());
+    hand = new WmClient(server->display());
+    services = new keyboard::ProgramServices();
+    desktop = new gui::qt::Desktop();
+  }
+  static void TearDownTestSuite() {
+    delete desktop;
+    delete services;
+    delete hand;
+    delete clicker;
+    delete receiver;
+    delete wm;
+    delete server;
+  }
+
+  void SetUp() override {
+    if (!server->ok()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(wm->ok()) << "openbox did not start";
+    ASSERT_TRUE(receiver->ok());
+    ASSERT_TRUE(clicker->ok());
+    ASSERT_TRUE(hand->ok());
+    ASSERT_TRUE(services->on_desktop());
+    setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
+    keyboard::StartupOptions options;
+    options.resource_folder = QB_KEYBOARD_RESOURCES;
+    program = keyboard::StartProgram(*desktop, clock, services->bundle(), options);
+    sounds = std::make_unique<keyboard::PlatformSoundOutput>(services->sound());
+    program->SetSoundOutput(sounds.get());
+    program->Start();
+    receiver->focus();
+    ASSERT_TRUE(Settles(Finestra1()));
+    // The releases of the clicks on the keyboard's own widget tell when a click is over.
+    View(Finestra1()).installEventFilter(&releases);
+  }
+  void TearDown() override {
+    if (!program) return;
+    program->Quit();
+    Turn();
+    program.reset();
+    QCoreApplication::processEvents();
+  }
+
+  static keyboard::KeyboardWindow& Finestra1() { return keyboard::Finestra1(); }
+  // The character key whose caption reads `caption`.
+  static gui::RectControl& KeyShowing(const std::string& caption) {
+    for (gui::Control* c : Finestra1().Elements("Tasto")) {
+      auto* key = dynamic_cast<gui::BevelButton*>(c);
+      if (key && key->Shown() && key->DisplayCaption() == caption) return *key;
+    }
+    ADD_FAILURE() << "no key shows " << caption;
+    return Finestra1().Get<gui::RectControl>("TastoRet");
+  }
+  gui::qt::WindowView& View(gui::Window& w) { return *desktop->ViewOf(w); }
+  uint32_t Xid(gui::Window& w) { return static_cast<uint32_t>(desktop->NativeWindow(w)); }
+  WindowState Server(gui::Window& w) { return hand->State(Xid(w)); }
+  void Turn() { program->Loop().turn(10); }
+  bool WaitFor(const std::function<bool()>& done) {
+    return WmClient::WaitFor(done, [this] { Turn(); });
+  }
+
+  // The window is mapped where the model has it, at the model's size, and a floating one is kept
+  // above the others.
+  bool Agrees(gui::Window& w) {
+    WindowState s = Server(w);
+    return w.Visible() && s.viewable && s.width == w.Width() && s.height == w.Height() &&
+           (w.Frame() != 7 || s.Has("_NET_WM_STATE_ABOVE"));
+  }
+  bool Settles(gui::Window& w) { return WaitFor([&] { return Agrees(w); }); }
+
+  // The window and its keys agree: every shown key lies inside the window, and a click at the
+  // centre of the "a" key, where it is on the screen, types it into the focused client.
+  void ExpectKeysFollowTheWindow(const std::string& step) {
+    auto& k = Finestra1();
+    ASSERT_TRUE(Settles(k)) << step << ": the window is " << Describe(Server(k)) << ", the model "
+                            << k.Width() << "x" << k.Height();
+    for (gui::Control* c : k.Elements("Tasto")) {
+      auto* key = dynamic_cast<gui::RectControl*>(c);
+      if (!key || !key->Shown()) continue;
+      EXPECT_LE(key->Left() + key->Width(), k.Width()) << step << ": key " << key->Index();
+      EXPECT_LE(key->Top() + key->Height(), k.Height()) << step << ": key " << key->Index();
+    }
+    EXPECT_EQ(Click(KeyShowing("a"), 2), (Events{"down 38", "up 38"})) << step;
+  }
+  static std::string Describe(const WindowState& s) {
+    return std::string(s.viewable ? "mapped " : "unmapped ") + std::to_string(s.width) + "x" +
+           std::to_string(s.height);
+  }
+
+  Events Click(gui::RectControl& key, size_t expected) {
+    return qttest::ClickAndCollect(View(*key.Owner()), key, *clicker, releases, program->Loop(),
+                                   *receiver, expected);
+  }
+  // A click where a control of another window of the program is, for what it does on the screen.
+  void ClickOn(gui::RectControl& control) {
+    qttest::Releases released;
+    View(*control.Owner()).installEventFilter(&released);
+    QPoint at = View(*control.Owner())
+                    .mapToGlobal(QPoint(control.Left() + control.Width() / 2,
+                                        control.Top() + control.Height() / 2));
+    clicker->Click(at.x(), at.y());
+    WaitFor([&] { return released.count > 0; });
+    if (desktop->ViewOf(*control.Owner())) View(*control.Owner()).removeEventFilter(&released);
+  }
+
+  // The title bar's close button: waits until the window's widget has heard the request.
+  void CloseFromTitleBar(gui::Window& w) {
+    CloseRequests requests;
+    View(w).installEventFilter(&requests);
+    hand->RequestClose(Xid(w));
+    EXPECT_TRUE(WaitFor([&] { return requests.count > 0; })) << w.Title();
+    if (desktop->ViewOf(w)) View(w).removeEventFilter(&requests);
+  }
+
+  testing_support::TempDir prefs;
+  gui::SteadyClock clock;
+  std::unique_ptr<keyboard::app> program;
+  std::unique_ptr<keyboard::PlatformSoundOutput> sounds;
+  qttest::Releases releases;
+
+  static inline platform::test_support::Xvfb* server = nullptr;
+  static inline platform::test_support::Openbox* wm = nullptr;
+  static inline platform::test_support::KeyReceiver* receiver = nullptr;
+  static inline qttest::XClicker* clicker = nullptr;
+  static inline WmClient* hand = nullptr;
+  static inline keyboard::ProgramServices* services = nullptr;
+  static inline gui::qt::Desktop* desktop = nullptr;
+};
+
+// The size the keyboard takes for a size the user gives it in the standard look: its minimum
+// width bounds the user, then the width snaps down to whole grid units and the height follows.
+std::pair<int, int> StandardLookAnswer(int width) {
+  width = std::max(width, 375) / 36 * 36;
+  return {width, 6 * 2 * (width / 36) + 16};
+}
+
+TEST_F(KeyboardUnderWindowManager, ResizesAndAMaximiseByTheWindowManagerKeepTheWindowAndItsKeys) {
+  auto& k = Finestra1();
+  EXPECT_EQ(hand->AskedButtons(Xid(k)), (std::vector<std::string>{"close", "minimize", "maximize"}));
+  ExpectKeysFollowTheWindow("start");
+  const std::pair<int, int> sizes[] = {{600, 300}, {440, 160}, {800, 200}, {333, 170}, {520, 150}};
+  for (auto [width, height] : sizes) {
+    const std::string step = "resized to " + std::to_string(width) + "x" + std::to_string(height);
+    hand->Resize(Xid(k), width, height);
+    const auto answer = StandardLookAnswer(width);
+    EXPECT_TRUE(WaitFor([&] {
+      WindowState s = Server(k);
+      return s.width == answer.first && s.height == answer.second && Agrees(k);
+    })) << step << ": the window is " << Describe(Server(k));
+    ExpectKeysFollowTheWindow(step);
+  }
+
+  // A maximise is the user's resize to the screen's free area: the width snaps, the height stays
+  // the keyboard's own, and the window leaves the maximised state.
+  hand->Maximize(Xid(k));
+  EXPECT_TRUE(WaitFor([&] { return k.Width() > 900 && Agrees(k); }))
+      << "maximised: the window is " << Describe(Server(k)) << ", the model " << k.Width() << "x"
+      << k.Height();
+  EXPECT_FALSE(Server(k).Has("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  EXPECT_EQ(k.Height(), StandardLookAnswer(k.Width()).second);
+  ExpectKeysFollowTheWindow("maximised");
+}
+
+TEST_F(KeyboardUnderWindowManager, LookAndSizeCommandsKeepTheWindowMappedWithItsKeys) {
+  const char* commands[] = {"KeyboardLargeSize",       "AspettoTastieraridotta",
+                            "AspettoTastierastandard", "KeyboardSmallSize",
+                            "KeyboardSmallSize",       "AspettoTastieraestesa",
+                            "KeyboardMidSize",         "AspettoTastierastandard"};
+  for (const char* command : commands) {
+    program->Choose(command);
+    ExpectKeysFollowTheWindow(command);
+  }
+
+  // Keyboard > Other... with 600, typed on the on-screen keys into the dialog's field.
+  program->Choose("KeyboardOther");
+  auto& other = keyboard::AltraDimensione();
+  ASSERT_TRUE(Settles(other));
+  EXPECT_TRUE(WaitFor([&] { return View(other).isActiveWindow(); }));
+  auto& k = Finestra1();
+  for (const char* digit : {"6", "0", "0"}) Click(KeyShowing(digit), 0);
+  EXPECT_TRUE(WaitFor([&] { return other.EditFieldDimFont->Text() == "600"; }))
+      << other.EditFieldDimFont->Text();
+  ClickOn(*other.PushButtonOK);
+  EXPECT_TRUE(WaitFor([&] { return k.Width() == 576; })) << k.Width();
+  receiver->focus();
+  ExpectKeysFollowTheWindow("Other... 600");
+}
+
+TEST_F(KeyboardUnderWindowManager, TitleBarCloseIsRefusedWhereTheDesignHasNoCloseBox) {
+  auto& k = Finestra1();
+  // The mini window: no title-bar buttons; a close request leaves it up, and a click on it brings
+  // the keyboard back.
+  ClickOn(k.Get<gui::RectControl>("TastoMINI"));
+  auto& mini = keyboard::Finestra2();
+  ASSERT_TRUE(Settles(mini));
+  EXPECT_TRUE(WaitFor([&] { return !Server(k).viewable; }));
+  EXPECT_EQ(hand->AskedButtons(Xid(mini)), std::vector<std::string>{});
+  CloseFromTitleBar(mini);
+  EXPECT_TRUE(Agrees(mini));
+  EXPECT_FALSE(mini.Closed());
+  ClickOn(mini.Get<gui::RectControl>("StaticText1"));
+  EXPECT_TRUE(Settles(k));
+  EXPECT_TRUE(WaitFor([&] { return !Server(mini).viewable; }));
+
+  // About: only a minimise button; its Close button is its only way out, and brings the keyboard
+  // back.
+  program->Choose("AppleInfo");
+  auto& about = keyboard::Info();
+  ASSERT_TRUE(Settles(about));
+  EXPECT_EQ(hand->AskedButtons(Xid(about)), std::vector<std::string>{"minimize"});
+  CloseFromTitleBar(about);
+  EXPECT_TRUE(Agrees(about));
+  EXPECT_FALSE(about.Closed());
+  ClickOn(about.Get<gui::RectControl>("PushButton1"));
+  EXPECT_TRUE(Settles(k));
+
+  // Other size keeps its close box: the request closes it, as its Cancel would.
+  program->Choose("KeyboardOther");
+  auto& other = keyboard::AltraDimensione();
+  ASSERT_TRUE(Settles(other));
+  const uint32_t other_window = Xid(other);
+  CloseFromTitleBar(other);
+  EXPECT_TRUE(WaitFor([&] { return !hand->State(other_window).viewable; }));
+  receiver->focus();
+  ExpectKeysFollowTheWindow("after the dialogs");
+}
+
+}  // namespace

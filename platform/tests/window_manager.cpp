@@ -1,0 +1,228 @@
+#include "platform/tests/window_manager.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace platform::test_support {
+
+namespace {
+
+Display* D(void* d) {
+  return static_cast<Display*>(d);
+}
+
+// Swallows the errors of requests about windows that have gone meanwhile.
+int IgnoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+std::vector<unsigned long> Property(Display* d, Window w, const char* name, Atom type) {
+  std::vector<unsigned long> out;
+  Atom actual;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, type, &actual, &format,
+                         &count, &after, &data) == Success &&
+      data && format == 32) {
+    auto* values = reinterpret_cast<unsigned long*>(data);
+    out.assign(values, values + count);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
+bool ManagedScreen(Display* d) {
+  auto check = Property(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (check.empty()) return false;
+  auto self = Property(d, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  return !self.empty() && self[0] == check[0];
+}
+
+}  // namespace
+
+Openbox::Openbox(const std::string& display) {
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0) env_strings.emplace_back(*e);
+  }
+  env_strings.push_back("DISPLAY=" + display);
+  std::vector<char*> env;
+  for (auto& s : env_strings) env.push_back(s.data());
+  env.push_back(nullptr);
+  const char* argv[] = {"openbox", "--sm-disable", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int rc =
+      posix_spawnp(&pid_, "openbox", &actions, nullptr, const_cast<char**>(argv), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    pid_ = -1;
+    return;
+  }
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return;
+  auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
+  // The screen is claimed before start-up ends, and a window mapped meanwhile is never managed:
+  // the manager is ready once it has mapped a probe window of ours (a new probe each half second).
+  auto viewable = [&](Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ok_ && std::chrono::steady_clock::now() < deadline) {
+    if (!ManagedScreen(d)) {
+      pause();
+      continue;
+    }
+    Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(d, probe);
+    ok_ = WmClient::WaitFor([&] { return viewable(probe); }, pause, 0.5);
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+  }
+  XCloseDisplay(d);
+}
+
+Openbox::~Openbox() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  int status;
+  waitpid(pid_, &status, 0);
+}
+
+bool WindowState::Has(const std::string& state) const {
+  return std::find(net_states.begin(), net_states.end(), state) != net_states.end();
+}
+
+WmClient::WmClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+  if (display_) XSetErrorHandler(IgnoreErrors);
+}
+
+WmClient::~WmClient() {
+  if (display_) XCloseDisplay(D(display_));
+}
+
+WindowState WmClient::State(uint32_t window) {
+  Display* d = D(display_);
+  WindowState s;
+  XSync(d, False);
+  XWindowAttributes a;
+  if (!window || !XGetWindowAttributes(d, window, &a)) return s;
+  s.exists = true;
+  s.viewable = a.map_state == IsViewable;
+  s.width = a.width;
+  s.height = a.height;
+  Window child;
+  XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &s.x, &s.y, &child);
+  for (unsigned long atom : Property(d, window, "_NET_WM_STATE", XA_ATOM)) {
+    if (char* name = XGetAtomName(d, atom)) {
+      s.net_states.emplace_back(name);
+      XFree(name);
+    }
+  }
+  return s;
+}
+
+uint32_t WmClient::Find(const std::string& title) {
+  Display* d = D(display_);
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  for (unsigned long w : Property(d, DefaultRootWindow(d), "_NET_CLIENT_LIST", XA_WINDOW)) {
+    Atom actual;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False, utf8,
+                           &actual, &format, &count, &after, &data) == Success &&
+        data) {
+      name.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data) XFree(data);
+    if (name == title) return static_cast<uint32_t>(w);
+  }
+  return 0;
+}
+
+uint32_t WmClient::ActiveWindow() {
+  Display* d = D(display_);
+  auto active = Property(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return active.empty() ? 0 : static_cast<uint32_t>(active[0]);
+}
+
+std::vector<std::string> WmClient::AskedButtons(uint32_t window) {
+  Display* d = D(display_);
+  Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+  auto hints = Property(d, window, "_MOTIF_WM_HINTS", motif);
+  constexpr unsigned long kFunctions = 1, kAll = 1, kMinimize = 8, kMaximize = 16, kClose = 32;
+  unsigned long functions = kAll;
+  if (hints.size() >= 2 && (hints[0] & kFunctions)) functions = hints[1];
+  std::vector<std::string> out;
+  const bool all = (functions & kAll) != 0;  // "all" turns the listed functions off instead
+  if (static_cast<bool>(functions & kClose) != all) out.push_back("close");
+  if (static_cast<bool>(functions & kMinimize) != all) out.push_back("minimize");
+  if (static_cast<bool>(functions & kMaximize) != all) out.push_back("maximize");
+  return out;
+}
+
+void WmClient::Resize(uint32_t window, int width, int height) {
+  XResizeWindow(D(display_), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(D(display_), False);
+}
+
+void WmClient::SendToWindowManager(uint32_t window, const char* type, const std::vector<long>& data) {
+  Display* d = D(display_);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(d, type, False);
+  e.xclient.format = 32;
+  for (size_t i = 0; i < data.size() && i < 5; ++i) e.xclient.data.l[i] = data[i];
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &e);
+  XSync(d, False);
+}
+
+void WmClient::Maximize(uint32_t window) {
+  Display* d = D(display_);
+  // 1: add; source 2: a pager, as the user's hand.
+  SendToWindowManager(window, "_NET_WM_STATE",
+                {1, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                 static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2, 0});
+}
+
+void WmClient::RequestClose(uint32_t window) {
+  SendToWindowManager(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2, 0, 0, 0});
+}
+
+bool WmClient::KeyDown(int keycode) {
+  char keys[32];
+  XQueryKeymap(D(display_), keys);
+  return keycode >= 0 && keycode < 256 && (keys[keycode / 8] >> (keycode % 8)) & 1;
+}
+
+bool WmClient::WaitFor(const std::function<bool()>& done, const std::function<void()>& step,
+                       double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return done();
+    step();
+  }
+  return true;
+}
+
+}  // namespace platform::test_support

@@ -1,0 +1,79 @@
+#pragma once
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::test_support {
+
+// A real stacking window manager (openbox) on a private X server, for the end-to-end tests that
+// must see what a person's desktop does with our windows: frames, title-bar buttons, keep-above,
+// maximise, close requests. ok() once it manages the screen; stopped when the object goes.
+class Openbox {
+ public:
+  explicit Openbox(const std::string& display);
+  ~Openbox();
+  Openbox(const Openbox&) = delete;
+  Openbox& operator=(const Openbox&) = delete;
+
+  bool ok() const { return ok_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ok_ = false;
+};
+
+// What a window of a client looks like on the server, as the window manager left it.
+struct WindowState {
+  bool exists = false;
+  bool viewable = false;  // mapped, and its frame too
+  int x = 0, y = 0;       // the client area's top left on the screen
+  int width = 0, height = 0;
+  std::vector<std::string> net_states;  // _NET_WM_STATE, as atom names
+  bool Has(const std::string& state) const;
+};
+
+// The hand of the user on the window manager, and eyes on the server: asks openbox (as a pager
+// or xdotool would) to resize, maximise or close a client window, and reads back what it did.
+// Window ids are X window ids of client windows.
+class WmClient {
+ public:
+  explicit WmClient(const std::string& display);
+  ~WmClient();
+  WmClient(const WmClient&) = delete;
+  WmClient& operator=(const WmClient&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+
+  WindowState State(uint32_t window);
+  // The managed client window titled `title` (from the window manager's client list), or 0.
+  uint32_t Find(const std::string& title);
+  uint32_t ActiveWindow();
+  // The functions a client asks the window manager to offer (_MOTIF_WM_HINTS), as the names of
+  // the title-bar buttons among them: "close", "minimize", "maximize"; all three when it asks for
+  // none in particular.
+  std::vector<std::string> AskedButtons(uint32_t window);
+  // A configure request for the client's size, which the window manager carries out.
+  void Resize(uint32_t window, int width, int height);
+  // _NET_WM_STATE: add both maximised states.
+  void Maximize(uint32_t window);
+  // _NET_CLOSE_WINDOW: the title bar's close button.
+  void RequestClose(uint32_t window);
+  // Whether the key of that X keycode is down in the server.
+  bool KeyDown(int keycode);
+
+  // Runs `step` (a turn of the program's loop, or a short pause) until `done` answers true or
+  // `seconds` pass; answers `done`'s last answer.
+  static bool WaitFor(const std::function<bool()>& done, const std::function<void()>& step,
+                      double seconds = 10);
+
+ private:
+  void SendToWindowManager(uint32_t window, const char* type, const std::vector<long>& data);
+
+  void* display_ = nullptr;
+};
+
+}  // namespace platform::test_support
