@@ -41,15 +41,6 @@ jint pointerAxis(Pick pick) {
   return p ? winassist::toShortRange(pick(*p)) : 0;
 }
 
-void fullScreen(winassist::StateChange change) {
-  auto x = XConnection::open();
-  if (!x) return;
-  if (auto window = winassist::mainWindow(*x, ourPid())) {
-    winassist::changeState(*x, *window, change, winassist::Atom::NetWmStateFullscreen);
-    winassist::sync(*x);
-  }
-}
-
 // Describes and clears a pending Java exception, so the next JNI call is legal.
 void describePending(JNIEnv* env) {
   if (env->ExceptionCheck()) env->ExceptionDescribe();
@@ -139,11 +130,25 @@ JNIEXPORT jint JNICALL Java_com_brindlework_quillabrex_Interface_getWindowBounds
 }
 
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_startFullScreen(JNIEnv*, jobject) {
-  fullScreen(winassist::StateChange::Add);
+  auto x = XConnection::open();
+  if (!x) return;
+  if (auto window = winassist::mainWindow(*x, ourPid())) {
+    winassist::changeState(*x, *window, winassist::StateChange::Add,
+                           winassist::Atom::NetWmStateFullscreen);
+    winassist::sync(*x);
+  }
 }
 
+// Full screen belongs to the application, not to one window: the window that went full screen
+// need not be the one in front any more, and nothing remembers which it was.
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_stopFullScreen(JNIEnv*, jobject) {
-  fullScreen(winassist::StateChange::Remove);
+  auto x = XConnection::open();
+  if (!x) return;
+  const auto fullScreen = winassist::Atom::NetWmStateFullscreen;
+  for (uint32_t window : winassist::ownWindowsInState(*x, ourPid(), fullScreen)) {
+    winassist::changeState(*x, window, winassist::StateChange::Remove, fullScreen);
+  }
+  winassist::sync(*x);
 }
 
 // X11 desktops have no Dock to hide: the full-screen state already covers panels.

@@ -176,13 +176,16 @@ public final class InterfaceCheck {
   void fullScreen() throws Exception {
     String main = ids.get("qb-main");
     String inspector = ids.get("qb-inspector");
-    // {active window, the window that goes full screen}
+    String toolbar = ids.get("qb-toolbar");
+    // {active window at the start, the window that goes full screen, active window at the stop}
     String[][] cases = {
-      {main, main},
-      {inspector, inspector},
-      {ids.get("qb-toolbar"), main},
-      {"0", main},
-      {supportingWindow(), main},
+      {main, main, main},
+      {inspector, inspector, inspector},
+      {main, main, inspector},
+      {inspector, inspector, toolbar},
+      {toolbar, main, "0"},
+      {"0", main, main},
+      {supportingWindow(), main, supportingWindow()},
     };
     for (String[] c : cases) {
       xProps("set", "_NET_ACTIVE_WINDOW", "WINDOW", c[0]);
@@ -191,12 +194,20 @@ public final class InterfaceCheck {
           "message _NET_WM_STATE " + c[1] + " 1 _NET_WM_STATE_FULLSCREEN 0 1",
           awaitLine("message _NET_WM_STATE ", InterfaceCheck::fromApplication),
           "full screen starts with active window " + c[0]);
+      xProps("set", "_NET_ACTIVE_WINDOW", "WINDOW", c[2]);
       canvas.stopFullScreen();
       checkEquals(
           "message _NET_WM_STATE " + c[1] + " 0 _NET_WM_STATE_FULLSCREEN 0 1",
           awaitLine("message _NET_WM_STATE ", InterfaceCheck::fromApplication),
-          "full screen stops with active window " + c[0]);
+          "full screen stops on the window that holds it, active window " + c[2]);
     }
+    // Stopping when no window is full screen asks for nothing.
+    cursor = readLog().size();
+    int before = cursor;
+    canvas.stopFullScreen();
+    canvas.setFrontProcess();
+    awaitLine("message _NET_ACTIVE_WINDOW ", InterfaceCheck::fromApplication);
+    checkEquals(before + 1, cursor, "no request when nothing is full screen");
   }
 
   void frontProcess() throws Exception {
