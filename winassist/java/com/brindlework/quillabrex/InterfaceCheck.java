@@ -115,7 +115,22 @@ public final class InterfaceCheck {
     String main = ids.get("qb-main");
     // A canvas without a native window cannot be locked: nothing changes for it.
     new Interface().setFloatingToolbar(null);
+    Frame notShown = new Frame("qb-not-shown");
+    Interface inNotShown = new Interface();
+    notShown.add(inNotShown);
+    inNotShown.setFloatingToolbar(null);
+    check(
+        notShown.getFocusableWindowState() && !notShown.isAlwaysOnTop(),
+        "a frame that was never shown is left as it was");
     toolbar.setFloatingToolbar(null);
+    Frame toolbarFrame = (Frame) toolbar.getParent();
+    check(
+        !toolbarFrame.getFocusableWindowState() && toolbarFrame.isAlwaysOnTop(),
+        "AWT keeps the toolbar's frame out of the focus and above the others");
+    Frame mainFrame = (Frame) canvas.getParent();
+    check(
+        mainFrame.getFocusableWindowState() && !mainFrame.isAlwaysOnTop(),
+        "the main frame is left as it was");
     checkEquals(
         "message _NET_WM_STATE " + tb + " 1 _NET_WM_STATE_ABOVE 0 1",
         awaitLine("message _NET_WM_STATE ", InterfaceCheck::fromApplication),
