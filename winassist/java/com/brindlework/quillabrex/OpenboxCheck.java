@@ -51,7 +51,7 @@ public final class OpenboxCheck {
 
   public static void main(String[] args) throws Exception {
     OpenboxCheck c = new OpenboxCheck();
-    String scenario = System.getenv("WINASSIST_SCENARIO");
+    String scenario = String.valueOf(System.getenv("WINASSIST_SCENARIO"));
     switch (scenario) {
       case "full-screen" -> c.fullScreenEndsOnEveryWindow();
       case "toolbar-click" -> c.clickOnToolbarLeavesTheFocus();
@@ -196,7 +196,7 @@ public final class OpenboxCheck {
     return id;
   }
 
-  /** Floats the toolbar as the application does, from its canvas's paint on the event thread. */
+  /** Floats the toolbar from the event thread, where the application's canvas paints. */
   void floatToolbar(Interface toolbar, String toolbarId) throws Exception {
     runOnEdt(() -> toolbar.setFloatingToolbar(null));
     xProps("wait", toolbarId, "_NET_WM_STATE", ABOVE);
