@@ -41,15 +41,6 @@ jint pointerAxis(Pick pick) {
   return p ? winassist::toShortRange(pick(*p)) : 0;
 }
 
-void fullScreen(winassist::StateChange change) {
-  auto x = XConnection::open();
-  if (!x) return;
-  if (auto window = winassist::mainWindow(*x, ourPid())) {
-    winassist::changeState(*x, *window, change, winassist::Atom::NetWmStateFullscreen);
-    winassist::sync(*x);
-  }
-}
-
 // Describes and clears a pending Java exception, so the next JNI call is legal.
 void describePending(JNIEnv* env) {
   if (env->ExceptionCheck()) env->ExceptionDescribe();
@@ -88,6 +79,58 @@ std::optional<uint32_t> componentWindow(JNIEnv* env, jobject component) {
   awt.FreeDrawingSurface(surface);
   describePending(env);
   return window;
+}
+
+// A local reference released when it goes out of scope.
+class LocalRef {
+ public:
+  LocalRef(JNIEnv* env, jobject ref) : env_(env), ref_(ref) {}
+  LocalRef(const LocalRef&) = delete;
+  LocalRef& operator=(const LocalRef&) = delete;
+  ~LocalRef() {
+    if (ref_ != nullptr) env_->DeleteLocalRef(ref_);
+  }
+  jobject get() const { return ref_; }
+  void reset(jobject ref) {
+    if (ref_ != nullptr) env_->DeleteLocalRef(ref_);
+    ref_ = ref;
+  }
+
+ private:
+  JNIEnv* env_;
+  jobject ref_;
+};
+
+// AWT gives its windows the focus itself when they are clicked, whatever the window manager was
+// told, and after a hide and show it restores only the states it knows of: the toolbar's window
+// has to be non-focusable and always on top in AWT's own terms. A Window's parent is its owner,
+// so the walk stops at the first Window.
+void floatAwtWindow(JNIEnv* env, jobject component) {
+  LocalRef componentClass(env, env->FindClass("java/awt/Component"));
+  describePending(env);
+  LocalRef windowClass(env, env->FindClass("java/awt/Window"));
+  describePending(env);
+  if (componentClass.get() == nullptr || windowClass.get() == nullptr) return;
+  auto* asComponent = static_cast<jclass>(componentClass.get());
+  auto* asWindow = static_cast<jclass>(windowClass.get());
+  jmethodID getParent = env->GetMethodID(asComponent, "getParent", "()Ljava/awt/Container;");
+  describePending(env);
+  jmethodID setFocusable = env->GetMethodID(asWindow, "setFocusableWindowState", "(Z)V");
+  describePending(env);
+  jmethodID setOnTop = env->GetMethodID(asWindow, "setAlwaysOnTop", "(Z)V");
+  describePending(env);
+  if (getParent == nullptr || setFocusable == nullptr || setOnTop == nullptr) return;
+
+  LocalRef at(env, env->NewLocalRef(component));
+  while (at.get() != nullptr && env->IsInstanceOf(at.get(), asWindow) == JNI_FALSE) {
+    at.reset(env->CallObjectMethod(at.get(), getParent));
+    describePending(env);
+  }
+  if (at.get() == nullptr) return;
+  env->CallVoidMethod(at.get(), setFocusable, JNI_FALSE);
+  describePending(env);
+  env->CallVoidMethod(at.get(), setOnTop, JNI_TRUE);
+  describePending(env);
 }
 
 }  // namespace
@@ -139,11 +182,25 @@ JNIEXPORT jint JNICALL Java_com_brindlework_quillabrex_Interface_getWindowBounds
 }
 
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_startFullScreen(JNIEnv*, jobject) {
-  fullScreen(winassist::StateChange::Add);
+  auto x = XConnection::open();
+  if (!x) return;
+  if (auto window = winassist::mainWindow(*x, ourPid())) {
+    winassist::changeState(*x, *window, winassist::StateChange::Add,
+                           winassist::Atom::NetWmStateFullscreen);
+    winassist::sync(*x);
+  }
 }
 
+// Full screen belongs to the application, not to one window: the window that went full screen
+// need not be the one in front any more, and nothing remembers which it was.
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_stopFullScreen(JNIEnv*, jobject) {
-  fullScreen(winassist::StateChange::Remove);
+  auto x = XConnection::open();
+  if (!x) return;
+  const auto fullScreen = winassist::Atom::NetWmStateFullscreen;
+  for (uint32_t window : winassist::ownWindowsInState(*x, ourPid(), fullScreen)) {
+    winassist::changeState(*x, window, winassist::StateChange::Remove, fullScreen);
+  }
+  winassist::sync(*x);
 }
 
 // X11 desktops have no Dock to hide: the full-screen state already covers panels.
@@ -157,6 +214,7 @@ JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_setFloatingTool
   if (!x) return;
   auto window = componentWindow(env, canvas);
   if (!window) return;
+  floatAwtWindow(env, canvas);
   if (auto topLevel = winassist::topLevelOf(*x, *window)) {
     winassist::makeFloatingToolbar(*x, *topLevel);
     winassist::sync(*x);

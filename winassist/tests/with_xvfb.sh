@@ -2,6 +2,8 @@
 # with_xvfb.sh WM [WORKAREA] -- COMMAND...
 # Runs COMMAND on a fresh Xvfb of its own (a free display chosen by the server) under the
 # recording window manager WM. COMMAND sees DISPLAY and WINASSIST_WM_LOG, the manager's log.
+# WM "openbox" runs the real window manager instead, with its stock configuration, and no log;
+# it is ready once it announces itself on the root window, which $WINASSIST_X_PROPS waits for.
 set -euo pipefail
 wm=$1; shift
 area=()
@@ -32,6 +34,20 @@ for _ in $(seq 200); do
 done
 [[ -s $dir/display ]] || { echo "with_xvfb: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(tr -d '\n' <"$dir/display")
+
+if [[ $wm == openbox ]]; then
+  # Its own folders, so neither a user's configuration nor its cache comes into the test.
+  XDG_CONFIG_HOME=$dir XDG_CACHE_HOME=$dir \
+    openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$dir/wm.err" 2>&1 &
+  wm_pid=$!
+  "$WINASSIST_X_PROPS" wait root _NET_SUPPORTING_WM_CHECK >/dev/null || {
+    echo "with_xvfb: openbox not ready" >&2
+    cat "$dir/wm.err" >&2
+    exit 1
+  }
+  "$@"
+  exit
+fi
 
 export WINASSIST_WM_LOG=$dir/wm.log
 : >"$WINASSIST_WM_LOG"

@@ -115,7 +115,22 @@ public final class InterfaceCheck {
     String main = ids.get("qb-main");
     // A canvas without a native window cannot be locked: nothing changes for it.
     new Interface().setFloatingToolbar(null);
+    Frame notShown = new Frame("qb-not-shown");
+    Interface inNotShown = new Interface();
+    notShown.add(inNotShown);
+    inNotShown.setFloatingToolbar(null);
+    check(
+        notShown.getFocusableWindowState() && !notShown.isAlwaysOnTop(),
+        "a frame that was never shown is left as it was");
     toolbar.setFloatingToolbar(null);
+    Frame toolbarFrame = (Frame) toolbar.getParent();
+    check(
+        !toolbarFrame.getFocusableWindowState() && toolbarFrame.isAlwaysOnTop(),
+        "AWT keeps the toolbar's frame out of the focus and above the others");
+    Frame mainFrame = (Frame) canvas.getParent();
+    check(
+        mainFrame.getFocusableWindowState() && !mainFrame.isAlwaysOnTop(),
+        "the main frame is left as it was");
     checkEquals(
         "message _NET_WM_STATE " + tb + " 1 _NET_WM_STATE_ABOVE 0 1",
         awaitLine("message _NET_WM_STATE ", InterfaceCheck::fromApplication),
@@ -176,13 +191,16 @@ public final class InterfaceCheck {
   void fullScreen() throws Exception {
     String main = ids.get("qb-main");
     String inspector = ids.get("qb-inspector");
-    // {active window, the window that goes full screen}
+    String toolbar = ids.get("qb-toolbar");
+    // {active window at the start, the window that goes full screen, active window at the stop}
     String[][] cases = {
-      {main, main},
-      {inspector, inspector},
-      {ids.get("qb-toolbar"), main},
-      {"0", main},
-      {supportingWindow(), main},
+      {main, main, main},
+      {inspector, inspector, inspector},
+      {main, main, inspector},
+      {inspector, inspector, toolbar},
+      {toolbar, main, "0"},
+      {"0", main, main},
+      {supportingWindow(), main, supportingWindow()},
     };
     for (String[] c : cases) {
       xProps("set", "_NET_ACTIVE_WINDOW", "WINDOW", c[0]);
@@ -191,12 +209,20 @@ public final class InterfaceCheck {
           "message _NET_WM_STATE " + c[1] + " 1 _NET_WM_STATE_FULLSCREEN 0 1",
           awaitLine("message _NET_WM_STATE ", InterfaceCheck::fromApplication),
           "full screen starts with active window " + c[0]);
+      xProps("set", "_NET_ACTIVE_WINDOW", "WINDOW", c[2]);
       canvas.stopFullScreen();
       checkEquals(
           "message _NET_WM_STATE " + c[1] + " 0 _NET_WM_STATE_FULLSCREEN 0 1",
           awaitLine("message _NET_WM_STATE ", InterfaceCheck::fromApplication),
-          "full screen stops with active window " + c[0]);
+          "full screen stops on the window that holds it, active window " + c[2]);
     }
+    // Stopping when no window is full screen asks for nothing.
+    cursor = readLog().size();
+    int before = cursor;
+    canvas.stopFullScreen();
+    canvas.setFrontProcess();
+    awaitLine("message _NET_ACTIVE_WINDOW ", InterfaceCheck::fromApplication);
+    checkEquals(before + 1, cursor, "no request when nothing is full screen");
   }
 
   void frontProcess() throws Exception {

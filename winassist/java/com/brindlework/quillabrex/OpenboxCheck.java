@@ -1,0 +1,284 @@
+package com.brindlework.quillabrex;
+
+import static com.brindlework.quillabrex.InterfaceCheck.check;
+import static com.brindlework.quillabrex.InterfaceCheck.checkEquals;
+import static com.brindlework.quillabrex.InterfaceCheck.xProps;
+
+import java.awt.Color;
+import java.awt.Dialog;
+import java.awt.EventQueue;
+import java.awt.Frame;
+import java.awt.KeyboardFocusManager;
+import java.awt.Point;
+import java.awt.Rectangle;
+import java.awt.Robot;
+import java.awt.Toolkit;
+import java.awt.Window;
+import java.awt.event.InputEvent;
+import java.awt.event.MouseAdapter;
+import java.awt.event.MouseEvent;
+import java.awt.event.WindowAdapter;
+import java.awt.event.WindowEvent;
+import java.io.File;
+import java.util.Arrays;
+import java.util.List;
+import java.util.concurrent.Callable;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicInteger;
+import java.util.concurrent.atomic.AtomicReference;
+import java.util.function.BooleanSupplier;
+import javax.imageio.ImageIO;
+
+/**
+ * Drives libwinassist's full screen and floating toolbar under openbox, one scenario per run
+ * (WINASSIST_SCENARIO), and reads back what the window manager, the X server and AWT then hold.
+ * Each step waits on the server's or AWT's answer. With WINASSIST_SCREENSHOT set, the toolbar
+ * scenario saves the screen there after the click.
+ */
+public final class OpenboxCheck {
+  private static final long WAIT_LIMIT_MS = 10_000;
+  private static final String FULLSCREEN = "_NET_WM_STATE_FULLSCREEN";
+  private static final String ABOVE = "_NET_WM_STATE_ABOVE";
+
+  private static final Color MAIN_COLOUR = new Color(0x3a6ea5);
+  private static final Color TOOLBAR_COLOUR = new Color(0xe8a33d);
+
+  private final Object changed = new Object();
+  private long changes = 0; // guarded by changed
+  private final Robot robot = new Robot();
+
+  OpenboxCheck() throws Exception {}
+
+  public static void main(String[] args) throws Exception {
+    OpenboxCheck c = new OpenboxCheck();
+    String scenario = String.valueOf(System.getenv("WINASSIST_SCENARIO"));
+    switch (scenario) {
+      case "full-screen" -> c.fullScreenEndsOnEveryWindow();
+      case "toolbar-click" -> c.clickOnToolbarLeavesTheFocus();
+      case "toolbar-hide-show" -> c.toolbarStaysAboveWhenShownAgain();
+      default -> check(false, "unknown scenario " + scenario);
+    }
+    System.out.println(scenario + ": passed");
+    System.exit(0);
+  }
+
+  // ---- scenarios ----------------------------------------------------------------------------
+
+  /** Full screen started on the main frame ends even after the focus moved to a dialog. */
+  void fullScreenEndsOnEveryWindow() throws Exception {
+    Interface canvas = new Interface();
+    Frame main = new Frame("qb-main");
+    String mainId = show(main, canvas, 0, 0, 800, 500);
+    String inspectorId = show(new Dialog(main, "qb-inspector", false), null, 850, 100, 300, 200);
+    List<String> ours = List.of(mainId, inspectorId);
+
+    // {windows made active, one after the other, each followed by startFullScreen}
+    String[][] rounds = {{mainId}, {mainId, inspectorId}};
+    for (String[] round : rounds) {
+      String what = "full screen started with " + Arrays.toString(round) + " active";
+      for (String active : round) {
+        activate(active);
+        canvas.startFullScreen();
+        xProps("wait", active, "_NET_WM_STATE", FULLSCREEN);
+      }
+      activate(inspectorId);
+      canvas.stopFullScreen();
+      xProps("wm-sync");
+      for (String id : ours) {
+        check(!state(id).contains(FULLSCREEN), what + ": " + id + " left full screen");
+      }
+    }
+  }
+
+  /** A click on the floating toolbar leaves the focus with the main frame. */
+  void clickOnToolbarLeavesTheFocus() throws Exception {
+    Frame main = new Frame("qb-main");
+    String mainId = show(main, null, 0, 0, 700, 500);
+    Interface toolbar = new Interface();
+    Frame toolbarFrame = new Frame("qb-toolbar");
+    String toolbarId = show(toolbarFrame, toolbar, 760, 80, 300, 90);
+    AtomicInteger clicks = new AtomicInteger();
+    toolbar.addMouseListener(
+        new MouseAdapter() {
+          @Override
+          public void mouseClicked(MouseEvent e) {
+            clicks.incrementAndGet();
+            signal();
+          }
+        });
+    floatToolbar(toolbar, toolbarId);
+
+    activate(mainId);
+    awaitAwt("AWT focuses the main frame", main::isFocused);
+    String focus = xProps("focus");
+
+    Point at = onEdt(toolbar::getLocationOnScreen);
+    robot.mouseMove(at.x + toolbar.getWidth() / 2, at.y + toolbar.getHeight() / 2);
+    robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
+    robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
+    awaitAwt("the toolbar receives the click", () -> clicks.get() == 1);
+    // Whatever AWT and the window manager do about the click is done after these round trips.
+    robot.waitForIdle();
+    xProps("wm-sync");
+    robot.waitForIdle();
+
+    checkEquals(mainId, xProps("get", "root", "_NET_ACTIVE_WINDOW"), "active window after click");
+    checkEquals(focus, xProps("focus"), "X input focus after the click");
+    Window focused = onEdt(() -> focusedWindow());
+    check(focused == main, "AWT's focused window after the click: " + title(focused));
+    check(!toolbarFrame.isFocused(), "the toolbar frame is not focused");
+    screenshot();
+  }
+
+  /** The toolbar hidden and shown again is still above the main frame. */
+  void toolbarStaysAboveWhenShownAgain() throws Exception {
+    String mainId = show(new Frame("qb-main"), null, 0, 0, 700, 500);
+    Interface toolbar = new Interface();
+    Frame toolbarFrame = new Frame("qb-toolbar");
+    String toolbarId = show(toolbarFrame, toolbar, 100, 80, 300, 90);
+    floatToolbar(toolbar, toolbarId);
+
+    for (int round = 1; round <= 2; ++round) {
+      String what = "shown again (" + round + ")";
+      activate(mainId);
+      runOnEdt(() -> toolbarFrame.setVisible(false));
+      xProps("wait", "root", "_NET_CLIENT_LIST", "!" + toolbarId);
+      runOnEdt(() -> toolbarFrame.setVisible(true));
+      checkEquals(toolbarId, xProps("client", "qb-toolbar"), what + ": the same window");
+      step(what + ": waiting for the toolbar to be above the others again");
+      xProps("wait", toolbarId, "_NET_WM_STATE", ABOVE);
+      robot.waitForIdle();
+      xProps("wm-sync");
+      checkEquals(
+          mainId, xProps("get", "root", "_NET_ACTIVE_WINDOW"), what + ": the main frame is active");
+      activate(mainId);
+      xProps("wm-sync");
+      List<String> stacking =
+          List.of(xProps("get", "root", "_NET_CLIENT_LIST_STACKING").split(" "));
+      check(
+          stacking.indexOf(toolbarId) > stacking.indexOf(mainId),
+          what + ": the toolbar stays over the main frame raised: " + stacking);
+    }
+  }
+
+  // ---- helpers ------------------------------------------------------------------------------
+
+  /**
+   * Shows the window with the content (a canvas of the main frame's colour when null), the
+   * toolbar's canvas in a colour of its own, and waits until the window manager and AWT have
+   * given it the focus, so that no focus of its showing is still on its way. Answers its id.
+   */
+  String show(Window window, Interface content, int x, int y, int width, int height)
+      throws Exception {
+    Interface canvas = content == null ? new Interface() : content;
+    runOnEdt(
+        () -> {
+          canvas.setBackground(title(window).equals("qb-toolbar") ? TOOLBAR_COLOUR : MAIN_COLOUR);
+          window.add(canvas);
+          window.setBounds(x, y, width, height);
+          window.addWindowFocusListener(
+              new WindowAdapter() {
+                @Override
+                public void windowGainedFocus(WindowEvent e) {
+                  signal();
+                }
+
+                @Override
+                public void windowLostFocus(WindowEvent e) {
+                  signal();
+                }
+              });
+          window.setVisible(true);
+        });
+    String id = xProps("client", title(window));
+    xProps("wait", "root", "_NET_ACTIVE_WINDOW", id);
+    awaitAwt("AWT focuses " + title(window), window::isFocused);
+    return id;
+  }
+
+  /** Floats the toolbar from the event thread, where the application's canvas paints. */
+  void floatToolbar(Interface toolbar, String toolbarId) throws Exception {
+    runOnEdt(() -> toolbar.setFloatingToolbar(null));
+    xProps("wait", toolbarId, "_NET_WM_STATE", ABOVE);
+  }
+
+  /** Activates the window as a pager would and waits until the window manager says so. */
+  static void activate(String id) throws Exception {
+    xProps("activate", id);
+    xProps("wait", "root", "_NET_ACTIVE_WINDOW", id);
+  }
+
+  static List<String> state(String id) throws Exception {
+    return List.of(xProps("get", id, "_NET_WM_STATE").split(" "));
+  }
+
+  static Window focusedWindow() {
+    return KeyboardFocusManager.getCurrentKeyboardFocusManager().getFocusedWindow();
+  }
+
+  static String title(Window w) {
+    if (w instanceof Frame f) return f.getTitle();
+    if (w instanceof Dialog d) return d.getTitle();
+    return String.valueOf(w);
+  }
+
+  static <T> T onEdt(Callable<T> what) throws Exception {
+    AtomicReference<T> result = new AtomicReference<>();
+    AtomicReference<Exception> failure = new AtomicReference<>();
+    EventQueue.invokeAndWait(
+        () -> {
+          try {
+            result.set(what.call());
+          } catch (Exception e) {
+            failure.set(e);
+          }
+        });
+    if (failure.get() != null) throw failure.get();
+    return result.get();
+  }
+
+  /** Names the step a failed wait of x_props belongs to. */
+  static void step(String what) {
+    System.out.println(what);
+  }
+
+  static void runOnEdt(Runnable what) throws Exception {
+    EventQueue.invokeAndWait(what);
+  }
+
+  void signal() {
+    synchronized (changed) {
+      changes++;
+      changed.notifyAll();
+    }
+  }
+
+  /**
+   * Waits until the condition, checked on the event thread, holds; AWT's listeners wake it. The
+   * lock is not held while the event thread is asked, since the listeners take it there.
+   */
+  void awaitAwt(String what, BooleanSupplier condition) throws Exception {
+    long deadline = System.nanoTime() + TimeUnit.MILLISECONDS.toNanos(WAIT_LIMIT_MS);
+    while (true) {
+      long seen;
+      synchronized (changed) {
+        seen = changes;
+      }
+      if (onEdt(condition::getAsBoolean)) return;
+      synchronized (changed) {
+        while (changes == seen) {
+          long left = TimeUnit.NANOSECONDS.toMillis(deadline - System.nanoTime());
+          check(left > 0, what + " in time");
+          changed.wait(left);
+        }
+      }
+    }
+  }
+
+  void screenshot() throws Exception {
+    String path = System.getenv("WINASSIST_SCREENSHOT");
+    if (path == null) return;
+    Rectangle screen = new Rectangle(Toolkit.getDefaultToolkit().getScreenSize());
+    ImageIO.write(robot.createScreenCapture(screen), "png", new File(path));
+  }
+}
