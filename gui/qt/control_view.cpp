@@ -369,11 +369,12 @@ void SyncControlWidget(Control& control, QWidget& w, bool pressed) {
     bar.setGeometry(0, 0, t->Width(), bar.sizeHint().height());
   } else if (auto* st = dynamic_cast<StaticText*>(&control)) {
     auto& label = static_cast<QLabel&>(w);
-    label.setText(Q(st->Text()));
+    // Lines of the designs' texts end in carriage returns.
+    label.setText(Q(st->Text()).replace("\r\n", "\n").replace('\r', '\n'));
     label.setFont(FontFor(w.parentWidget()->font(), st->TextFont(), st->TextSize(), st->Bold(),
                           st->Italic(), st->Underline()));
-    Qt::Alignment h = st->TextAlign() == 2   ? Qt::AlignHCenter
-                      : st->TextAlign() == 3 ? Qt::AlignRight
+    Qt::Alignment h = st->TextAlign() == 1   ? Qt::AlignHCenter
+                      : st->TextAlign() == 2 ? Qt::AlignRight
                                              : Qt::AlignLeft;
     label.setAlignment(h | Qt::AlignVCenter);
     QPalette pal = label.palette();

@@ -1,0 +1,233 @@
+// The real qbkeyboard program, started as a person's session starts it, on a private Xvfb under
+// openbox: starts with saved settings, the title bar's close box, and the signals that end a
+// session (Ctrl+C, kill, logging out), which must quit as File > Quit does: no key left held in
+// the X server, the settings written, exit status 0.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui/qt/tests/x_clicker.h"
+#include "gui/testing/headless_driver.h"
+#include "keyboard/Finestra1.h"
+#include "keyboard/construction/resources.h"
+#include "keyboard/services.h"
+#include "keyboard/shell/startup.h"
+#include "platform/services_fake.h"
+#include "platform/tests/key_receiver.h"
+#include "platform/tests/window_manager.h"
+#include "platform/tests/xvfb.h"
+#include "testing/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using platform::test_support::WmClient;
+
+constexpr int kShiftL = 50;  // Shift_L's keycode on Xvfb's evdev keymap
+
+struct Box {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+void Pause() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+class KeyboardProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server.ok()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(wm.ok()) << "openbox did not start";
+    ASSERT_TRUE(hand.ok());
+  }
+  void TearDown() override {
+    if (pid_ > 0) Stop(SIGKILL);
+  }
+
+  // Starts the program with this test's settings folder.
+  void Start(const std::vector<std::string>& args = {}) {
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) {
+      std::string entry = *e;
+      if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0) continue;
+      env_strings.push_back(entry);
+    }
+    env_strings.push_back("DISPLAY=" + server.display());
+    env_strings.push_back("XDG_CONFIG_HOME=" + prefs.path().string());
+    env_strings.push_back("XKB_DEFAULT_LAYOUT=us");
+    std::vector<char*> env;
+    for (auto& s : env_strings) env.push_back(s.data());
+    env.push_back(nullptr);
+    std::vector<std::string> argv_strings{QB_KEYBOARD_PROGRAM};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argv_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const std::string log = (logs.path() / "keyboard.log").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    ASSERT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), env.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  // Waits until the program ends; its exit status, or -1 when it was killed or did not end.
+  int Wait(double seconds = 10) {
+    int status = 0;
+    bool ended = WmClient::WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
+                                   Pause, seconds);
+    if (!ended) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  int Stop(int signal) {
+    kill(pid_, signal);
+    return Wait();
+  }
+
+  // The keyboard window, once it is mapped and kept above.
+  uint32_t Keyboard() {
+    uint32_t window = 0;
+    WmClient::WaitFor(
+        [&] {
+          window = hand.Find("QB Keyboard");
+          auto s = hand.State(window);
+          return s.viewable && s.Has("_NET_WM_STATE_ABOVE");
+        },
+        Pause);
+    return window;
+  }
+
+  std::string SettingsLine(int n) {
+    std::istringstream in(prefs.read("Preferenze QBKeyboard 1.0"));
+    std::string line;
+    for (int i = 1; i <= n && std::getline(in, line); ++i) {
+    }
+    return line;
+  }
+
+  // Where the program places Shift in its window for the settings saved now: the same start-up,
+  // headless, never quit (so it writes nothing).
+  Box ShiftInWindow() {
+    gui::testing::HeadlessDriver ui;
+    platform::FakeServices fakes;
+    setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
+    keyboard::StartupOptions options;
+    options.resource_folder = QB_KEYBOARD_RESOURCES;
+    Box shift{};
+    {
+      auto program = keyboard::StartProgram(ui, ui.clock, fakes.services(), options);
+      ui.Start();
+      auto& key = keyboard::Finestra1().Get<gui::RectControl>("TastoShift1");
+      shift = {key.Left(), key.Top(), key.Width(), key.Height()};
+    }
+    keyboard::ForgetResources();
+    keyboard::ClearServices();
+    return shift;
+  }
+
+  // A first run leaves settings whose width is not the default one.
+  void SaveSettingsWithWidth(int asked, int taken) {
+    Start();
+    uint32_t k = Keyboard();
+    ASSERT_NE(k, 0u);
+    hand.Resize(k, asked, 200);
+    EXPECT_TRUE(WmClient::WaitFor([&] { return hand.State(k).width == taken; }, Pause));
+    ASSERT_EQ(Stop(SIGTERM), 0);
+    ASSERT_EQ(SettingsLine(6), std::to_string(taken));
+  }
+
+  platform::test_support::Xvfb server;
+  platform::test_support::Openbox wm{server.display()};
+  WmClient hand{server.display()};
+  testing_support::TempDir prefs;
+  testing_support::TempDir logs;
+  pid_t pid_ = -1;
+};
+
+TEST_F(KeyboardProcess, FiveStartsWithSavedSettingsAreEachShownAndKeptAbove) {
+  SaveSettingsWithWidth(600, 576);
+  for (int start = 1; start <= 5; ++start) {
+    Start();
+    uint32_t k = Keyboard();
+    ASSERT_NE(k, 0u) << "start " << start << ": no keyboard window mapped and kept above";
+    EXPECT_TRUE(WmClient::WaitFor([&] { return hand.State(k).width == 576; }, Pause))
+        << "start " << start << ": " << hand.State(k).width;
+    EXPECT_EQ(Stop(SIGTERM), 0) << "start " << start;
+  }
+}
+
+TEST_F(KeyboardProcess, SignalsQuitAsFileQuitDoesWithNoKeyLeftHeld) {
+  platform::test_support::KeyReceiver receiver(server.display());
+  qttest::XClicker clicker(server.display());
+  ASSERT_TRUE(receiver.ok());
+  SaveSettingsWithWidth(600, 576);
+  struct Row {
+    int signal;
+    int asked_width, taken_width;  // a resize just before, so the written settings show it
+  };
+  const Row rows[] = {{SIGTERM, 650, 648}, {SIGINT, 700, 684}, {SIGHUP, 600, 576}};
+  for (const Row& row : rows) {
+    const std::string name = strsignal(row.signal);
+    const auto shift = ShiftInWindow();
+    Start();
+    uint32_t k = Keyboard();
+    ASSERT_NE(k, 0u) << name;
+    receiver.focus();
+    receiver.take_all();
+    auto at = hand.State(k);
+    clicker.Click(at.x + shift.left + shift.width / 2, at.y + shift.top + shift.height / 2);
+    // Latched: Shift is held down in the server until the next key or the quit.
+    EXPECT_EQ(receiver.take(1), std::vector<std::string>{"down 50"}) << name;
+    EXPECT_TRUE(hand.KeyDown(kShiftL)) << name;
+    hand.Resize(k, row.asked_width, 200);
+    EXPECT_TRUE(WmClient::WaitFor([&] { return hand.State(k).width == row.taken_width; }, Pause))
+        << name;
+
+    EXPECT_EQ(Stop(row.signal), 0) << name;
+    EXPECT_EQ(receiver.take(1), std::vector<std::string>{"up 50 shift"}) << name;
+    EXPECT_FALSE(hand.KeyDown(kShiftL)) << name;
+    EXPECT_EQ(SettingsLine(6), std::to_string(row.taken_width)) << name << ": settings not written";
+  }
+}
+
+TEST_F(KeyboardProcess, TitleBarCloseQuitsAndOnceLeavesTheSettingsAlone) {
+  SaveSettingsWithWidth(700, 684);
+  Start();
+  uint32_t k = Keyboard();
+  ASSERT_NE(k, 0u);
+  hand.Resize(k, 650, 200);
+  EXPECT_TRUE(WmClient::WaitFor([&] { return hand.State(k).width == 648; }, Pause));
+  hand.RequestClose(k);
+  EXPECT_EQ(Wait(), 0);
+  EXPECT_EQ(SettingsLine(6), "648");
+
+  // A check that it starts: the settings file is neither rewritten nor touched.
+  const auto file = prefs.path() / "Preferenze QBKeyboard 1.0";
+  const std::string before = prefs.read("Preferenze QBKeyboard 1.0");
+  struct stat was {};
+  ASSERT_EQ(stat(file.c_str(), &was), 0);
+  Start({"--once"});
+  EXPECT_EQ(Wait(), 0);
+  struct stat now {};
+  ASSERT_EQ(stat(file.c_str(), &now), 0);
+  EXPECT_EQ(prefs.read("Preferenze QBKeyboard 1.0"), before);
+  EXPECT_EQ(now.st_ino, was.st_ino);  // not replaced by a new file either
+  EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+}
+
+}  // namespace
