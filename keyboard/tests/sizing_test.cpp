@@ -210,15 +210,22 @@ TEST_F(SizingTest, EveryWidthAndLookPlacesVisibleKeysInsideTheWindowWithoutOverl
   }
 }
 
-TEST_F(SizingTest, NoCheckedLookKeepsTheWidthAndTheKeysWhereTheyAre) {
-  Size(Look::Extended, false, 440);
-  const Rect q = RectOf(*w().Tasto(14));
-  ApplyLook(w(), Look::None);
-  w().SetWidth(437);
-  w().RidimensionaTastiera();
-  EXPECT_EQ(w().Width(), 437);  // no division by zero, no window 0 wide
-  EXPECT_EQ(w().Ltasto, 0);
-  EXPECT_EQ(RectOf(*w().Tasto(14)), q);
+TEST_F(SizingTest, NoCheckedLookKeepsTheSizeThePitchAndTheKeysWhereTheyAre) {
+  for (bool toolbar : {false, true}) {
+    SCOPED_TRACE(toolbar ? "toolbar on" : "toolbar off");
+    Size(Look::Extended, toolbar, 440);
+    w().SetMinHeight(120);  // as the reduced look's command leaves it
+    const Rect q = RectOf(*w().Tasto(14));
+    const int height = w().Height();
+    ApplyLook(w(), Look::None);
+    w().SetWidth(437);
+    w().RidimensionaTastiera();
+    EXPECT_EQ(w().Width(), 437);      // no division by zero, no window 0 wide
+    EXPECT_EQ(w().Height(), height);  // not 16 pixels high, hiding every key
+    EXPECT_EQ(w().MinHeight(), 120);
+    EXPECT_EQ(w().Ltasto, 20);
+    EXPECT_EQ(RectOf(*w().Tasto(14)), q);
+  }
 }
 
 TEST_F(SizingTest, HidingMethodsHideTheirControlsAndMoveNothing) {
