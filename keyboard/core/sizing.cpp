@@ -14,11 +14,21 @@ bool ReducedLookChecked() {
   return AspettoTastieraridotta().Checked();
 }
 
+const LookGeometry* CheckedLook() {
+  for (const LookGeometry* look : kLooks) {
+    if (look->item().Checked()) return look;
+  }
+  return nullptr;
+}
+
 int32_t LookColumns() {
-  if (AspettoTastieraestesa().Checked()) return 44;
-  if (AspettoTastierastandard().Checked()) return 36;
-  if (AspettoTastieraridotta().Checked()) return 29;
-  return 0;
+  const LookGeometry* look = CheckedLook();
+  return look ? look->columns : 0;
+}
+
+int32_t NarrowestLookWidth() {
+  const LookGeometry* look = CheckedLook();
+  return look ? look->min_width - look->min_width % look->columns : 0;
 }
 
 namespace {
