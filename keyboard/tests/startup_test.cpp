@@ -516,6 +516,93 @@ TEST_F(StartupTest, SettingsAreKeptByQuitAndByClosingTheKeyboard) {
   }
 }
 
+// The flag lines; in round b a flag is on when bit b of its place in this list (from 1) is set, so
+// any two flags differ in some round.
+constexpr int kFlagLines[] = {7, 9, 10, 11, 14, 16, 18, 22, 27, 28, 30, 32};
+
+// A text of `word` with the letters picked by the bits of `variant` in capitals.
+std::string Capitalised(std::string word, int variant) {
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (variant & (1 << i)) word[i] = static_cast<char>(word[i] - 'a' + 'A');
+  }
+  return word;
+}
+
+TEST_F(StartupTest, EveryLineGoesToItsOwnSettingAndComesBackOnItsOwnLine) {
+  // Every line different from every other: numbers of their own, and each flag in a case of its
+  // own ("aCceso", "SPento"), which start-up keeps as it reads it.
+  struct Read {
+    int line;
+    std::function<std::string(KeyboardWindow&)> setting;
+  };
+  auto n = [](int v) { return std::to_string(v); };
+  // clang-format off
+  const Read reads[] = {
+      {1,  [&](KeyboardWindow& w) { return n(w.AltezzaFinAppunti); }},
+      {6,  [&](KeyboardWindow& w) { return n(w.Width()); }},
+      {7,  [](KeyboardWindow& w) { return w.SuonoTasto; }},
+      {8,  [&](KeyboardWindow& w) { return n(w.volumeclick); }},
+      {9,  [](KeyboardWindow& w) { return w.EvidenziaTasto; }},
+      {10, [](KeyboardWindow& w) { return w.Parla; }},
+      {11, [](KeyboardWindow& w) { return w.MenuContestualiAttivi; }},
+      {12, [&](KeyboardWindow& w) { return n(w.TempoMenuContestuali); }},
+      {13, [&](KeyboardWindow& w) { return n(w.TolleranzaMenu); }},
+      {14, [](KeyboardWindow& w) { return w.TrasparenzaAttiva; }},
+      {15, [&](KeyboardWindow& w) { return n(w.LivelloTrasparenza); }},
+      {16, [](KeyboardWindow& w) { return w.TrasparenzaGraduale; }},
+      {17, [](KeyboardWindow& w) { return w.GruppoSel; }},
+      {18, [](KeyboardWindow& w) { return w.EffettoScomparsa; }},
+      {19, [&](KeyboardWindow& w) { return n(w.TempoFinestraScomparsa); }},
+      {20, [&](KeyboardWindow&) { return n(Finestra2().Width()); }},
+      {21, [&](KeyboardWindow&) { return n(Finestra2().Height()); }},
+      {22, [](KeyboardWindow& w) { return w.Fin2Libera; }},
+      {25, [&](KeyboardWindow& w) { return n(w.Fin2Top); }},
+      {26, [&](KeyboardWindow& w) { return n(w.Fin2Left); }},
+      {27, [](KeyboardWindow& w) { return w.ToolbarAttiva; }},
+      {28, [](KeyboardWindow& w) { return w.AutoClick; }},
+      {29, [&](KeyboardWindow& w) { return n(static_cast<int>(w.TimerAutoClick->Period())); }},
+      {30, [](KeyboardWindow& w) { return w.TrasparenzaFinRidotte; }},
+      {31, [&](KeyboardWindow& w) { return n(w.LivelloTrasparenzaFinRidotte); }},
+      {32, [](KeyboardWindow& w) { return w.MultiClick; }},
+      {33, [&](KeyboardWindow& w) { return n(static_cast<int>(w.TimerRitardoInizioMultiClick->Period())); }},
+      {34, [&](KeyboardWindow& w) { return n(static_cast<int>(w.TimerMultiClick->Period())); }},
+  };
+  // clang-format on
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    PreferenceLines file = {"301", "diretta", "ridotta", "40", "50",  "348", "",    "81",        "",
+                            "",    "",        "12",      "13", "",    "150", "",    "Gruppo 17", "",
+                            "190", "120",     "70",      "",   "230", "240", "250", "260",       "",
+                            "",    "1290",    "",        "31", "",    "633", "134"};
+    PreferenceLines expected = file;
+    bool own_place = false;
+    for (int i = 0; i < std::ssize(kFlagLines); ++i) {
+      const bool on = (i + 1) & (1 << round);
+      file[kFlagLines[i] - 1] = Capitalised(on ? "acceso" : "spento", i + 1);
+      expected[kFlagLines[i] - 1] = on ? "acceso" : "spento";
+      if (kFlagLines[i] == 22) own_place = on;
+    }
+    prefs.write(kPreferencesFileName, Join(file));
+    {
+      Program p;
+      p.Start();
+      for (const Read& r : reads)
+        EXPECT_EQ(r.setting(p.w()), file[r.line - 1]) << "line " << r.line;
+      EXPECT_TRUE(AspettoTastieraridotta().Checked());
+      EXPECT_FALSE(AspettoTastierastandard().Checked());
+      // The keyboard's place: lines 4 and 5, or 23 and 24 with a mini window of its own place.
+      EXPECT_EQ(p.w().Top(), own_place ? 230 : 40);
+      EXPECT_EQ(p.w().Left(), own_place ? 240 : 50);
+      p.application().Quit();
+    }
+    // Lines 4 and 5 and lines 23 and 24 both hold where the keyboard stood.
+    for (int line : {4, 23}) expected[line - 1] = own_place ? "230" : "40";
+    for (int line : {5, 24}) expected[line - 1] = own_place ? "240" : "50";
+    const std::vector<std::string> want(expected.begin(), expected.end());
+    EXPECT_EQ(WrittenLines(), want);
+  }
+}
+
 TEST_F(StartupTest, UnsafeGroupNameIsWrittenAsNone) {
   {
     Program p;
