@@ -1,7 +1,6 @@
 #pragma once
-#include <cstdint>
-
 #include <array>
+#include <cstdint>
 
 #include "gui/bevel_button.h"
 #include "gui/menu.h"
