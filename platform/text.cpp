@@ -1,8 +1,11 @@
 #include "platform/text.h"
 
-#include <charconv>
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace platform {
 namespace {
@@ -106,8 +109,10 @@ double Val(std::string_view text) {
     return value;
   }
 
-  // Find the extent of [sign] digits [. digits] [e [sign] digits], then let from_chars (which,
-  // unlike strtod, ignores the locale) read it.
+  // Find the extent of [sign] digits [. digits] [e [sign] digits], then let strtod read just that
+  // extent (so "inf", "nan" and "0x10" read as their leading digits, if any) under the C locale,
+  // whatever locale the program runs in. strtod rounds every length of digits correctly and
+  // answers infinity past the largest Double and 0 below the smallest.
   size_t k = 0;
   bool negative = false;
   if (k < s.size() && (s[k] == '+' || s[k] == '-')) negative = s[k++] == '-';
@@ -127,16 +132,9 @@ double Val(std::string_view text) {
       k = e;
     }
   }
-  std::string_view number = s.substr(start, k - start);
-  double value = 0;
-  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (ec == std::errc::result_out_of_range) {
-    // from_chars leaves the value alone on overflow or underflow: tell them apart by the exponent.
-    const auto e_pos = number.find_first_of("eE");
-    const bool tiny = e_pos != std::string_view::npos && number.substr(e_pos + 1).starts_with('-');
-    value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-  }
-  (void)ptr;
+  const std::string number(s.substr(start, k - start));
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  const double value = strtod_l(number.c_str(), nullptr, c_locale);
   return negative ? -value : value;
 }
 

@@ -14,11 +14,21 @@ bool ReducedLookChecked() {
   return AspettoTastieraridotta().Checked();
 }
 
+const LookGeometry* CheckedLook() {
+  for (const LookGeometry* look : kLooks) {
+    if (look->item().Checked()) return look;
+  }
+  return nullptr;
+}
+
 int32_t LookColumns() {
-  if (AspettoTastieraestesa().Checked()) return 44;
-  if (AspettoTastierastandard().Checked()) return 36;
-  if (AspettoTastieraridotta().Checked()) return 29;
-  return 0;
+  const LookGeometry* look = CheckedLook();
+  return look ? look->columns : 0;
+}
+
+int32_t NarrowestLookWidth() {
+  const LookGeometry* look = CheckedLook();
+  return look ? look->min_width - look->min_width % look->columns : 0;
 }
 
 namespace {
@@ -64,8 +74,10 @@ void Finestra1::DTasto(gui::BevelButton& tasto, double larghezza, double altezza
 
 void Finestra1::RidimensionaTastiera() {
   const int32_t columns = LookColumns();
-  const int32_t u = GridUnit(Width(), columns);
-  Ltasto = 2 * u;
+  // With no look there is no grid: the pitch, the size and the keys stay as they are (a window 16
+  // pixels high would hide every key).
+  if (columns == 0) return;
+  Ltasto = 2 * GridUnit(Width(), columns);
   if (platform::isOn(ToolbarAttiva)) {
     SetHeight(platform::to_integer(7 * Ltasto + 16));
     SetMinHeight(145);
@@ -73,8 +85,6 @@ void Finestra1::RidimensionaTastiera() {
     SetHeight(platform::to_integer(6 * Ltasto + 16));
     SetMinHeight(136);
   }
-  // With no look there is no grid to snap to: the width and the keys stay as they are.
-  if (columns == 0) return;
   if (static_cast<double>(Width()) == (Ltasto / 2) * columns) {
     DisegnaTasti();
   } else {

@@ -8,6 +8,7 @@
 #include "keyboard/Finestra1.h"
 #include "keyboard/core/Finestra2.h"
 #include "keyboard/core/key_tables.h"
+#include "keyboard/core/look.h"
 #include "keyboard/core/preferences_file.h"
 #include "keyboard/services.h"
 #include "keyboard/shell/Info.h"
@@ -52,7 +53,7 @@ struct KeptPlace {
 KeptPlace ApplyPreferences(KeyboardWindow& w, const PreferenceLines& line,
                            const ScreenCheck& screen) {
   KeptPlace kept;
-  w.AltezzaFinAppunti = Number(line[0]);
+  w.AltezzaFinAppunti = SizeFromFile(line[0], w.MaxHeight());
   if (platform::same_text(line[1], "diretta")) {
     w.CancAppunti();
   } else {
@@ -78,9 +79,10 @@ KeptPlace ApplyPreferences(KeyboardWindow& w, const PreferenceLines& line,
   w.SetTop(screen.Top(w.Top()));
   w.SetLeft(Number(line[4]));
   w.SetLeft(screen.Left(w.Left()));
-  // A width no window can have (none, negative, past the largest) leaves the width as it is.
+  // A width no keyboard of this look can have (negative, narrower than the look allows, past the
+  // largest) reads as no width, like 0: the width stays as it is.
   const int32_t width = Number(line[5]);
-  if (width > 0 && width <= w.MaxWidth()) w.SetWidth(width);
+  if (width > 0 && width >= NarrowestLookWidth() && width <= w.MaxWidth()) w.SetWidth(width);
   w.SuonoTasto = line[6];
   w.volumeclick = Number(line[7]);
   w.EvidenziaTasto = line[8];

@@ -4,6 +4,7 @@
 #include "gui/dialogs.h"
 #include "keyboard/Finestra1.h"
 #include "keyboard/core/Finestra2.h"
+#include "keyboard/core/look.h"
 #include "keyboard/preferences/Preferenze.h"
 #include "keyboard/shell/AltraDimensione.h"
 #include "keyboard/shell/Info.h"
@@ -14,26 +15,23 @@
 namespace keyboard {
 namespace {
 
-// What the look a command chooses needs: its item, its minimum size, the keys it hides first.
+// What the look a command chooses needs: its item and minimum size, the keys it hides first.
 struct Look {
-  gui::MenuItem& (*item)();
-  int min_width;
-  int min_height;
+  const LookGeometry& geometry;
   void (Finestra1::*hide_keys)();  // null: every key stays
 };
 
 // clang-format off
-constexpr Look kExtended = {&AspettoTastieraestesa,   500, 170, nullptr};
-constexpr Look kStandard = {&AspettoTastierastandard, 375, 170, &Finestra1::CancTastierino};
-constexpr Look kReduced  = {&AspettoTastieraridotta,  290, 120, &Finestra1::FaiTastieraRidotta};
+constexpr Look kExtended = {kExtendedLook, nullptr};
+constexpr Look kStandard = {kStandardLook, &Finestra1::CancTastierino};
+constexpr Look kReduced  = {kReducedLook,  &Finestra1::FaiTastieraRidotta};
 // clang-format on
-constexpr std::array<const Look*, 3> kLooks = {&kExtended, &kStandard, &kReduced};
 
 void ChooseLook(const Look& look) {
   KeyboardWindow& k = Finestra1();
-  k.SetMinWidth(look.min_width);
-  k.SetMinHeight(look.min_height);
-  for (const Look* l : kLooks) l->item().SetChecked(l == &look);
+  k.SetMinWidth(look.geometry.min_width);
+  k.SetMinHeight(look.geometry.min_height);
+  for (const LookGeometry* l : kLooks) l->item().SetChecked(l == &look.geometry);
   if (look.hide_keys) (k.*look.hide_keys)();
   k.RidimensionaTastiera();
   if (platform::isOn(k.EffettoScomparsa)) {

@@ -2,6 +2,7 @@
 // boxes and sliders, and its life from accessor to close.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,128 @@ TEST_F(PreferencesTest, WindowIsBuiltHiddenWithItsControlsInTheirCreationOrder) 
   EXPECT_TRUE(p.CheckBox6->Shown());
 }
 
+// The window's controls as it is built, one line per control in creation order: name, class,
+// left,top, width x height, caption or text (the tab panel's tabs joined by "|"), and where it
+// lies: on the window itself or on a page of the tab panel.
+std::string Render(const PreferencesWindow& p) {
+  std::ostringstream out;
+  for (int i = 0; i < p.ControlCount(); ++i) {
+    const auto* c = dynamic_cast<const gui::RectControl*>(&p.ControlAt(i));
+    if (!c) continue;
+    std::string kind = "?", caption;
+    if (auto* t = dynamic_cast<const gui::TabPanel*>(c)) {
+      kind = "TabPanel";
+      for (int page = 0; page < t->PanelCount(); ++page)
+        caption += (page ? "|" : "") + t->Caption(page);
+    } else if (auto* b = dynamic_cast<const gui::CheckBox*>(c)) {
+      kind = "CheckBox";
+      caption = b->Caption();
+    } else if (auto* b = dynamic_cast<const gui::PushButton*>(c)) {
+      kind = "PushButton";
+      caption = b->Caption();
+    } else if (auto* s = dynamic_cast<const gui::StaticText*>(c)) {
+      kind = "StaticText";
+      caption = s->Text();
+    } else if (dynamic_cast<const gui::Slider*>(c)) {
+      kind = "Slider";
+    } else if (dynamic_cast<const gui::Separator*>(c)) {
+      kind = "Separator";
+    }
+    out << c->Name() << " " << kind << " " << c->Left() << "," << c->Top() << " " << c->Width()
+        << "x" << c->Height() << " \"" << caption << "\" "
+        << (c->Panel() ? "page " + std::to_string(c->PanelPage() + 1) : "window") << "\n";
+  }
+  return out.str();
+}
+
+TEST_F(PreferencesTest, ControlsAreBuiltAsDesigned) {
+  const std::string golden =
+      "TabPanel1 TabPanel 20,12 493x444 \"General|Keyboard appearance\" window\n"
+      "CheckBox1 CheckBox 106,55 301x29 \"Play a typewriter sound when a key is pressed\" page 1\n"
+      "PushButton1 PushButton 426,471 80x20 \"OK\" window\n"
+      "PushButton2 PushButton 334,471 80x20 \"Cancel\" window\n"
+      "CheckBox2 CheckBox 106,378 280x27 \"Highlight the keys below the cursor\" page 1\n"
+      "Slider1 Slider 196,95 146x8 \"\" page 1\n"
+      "StaticText1 StaticText 134,86 64x20 \"Volume:\" page 1\n"
+      "CheckBox3 CheckBox 106,417 285x21 \"Speak keys that are pressed (English only)\" page 1\n"
+      "Separator1 Separator 203,112 4x8 \"\" page 1\n"
+      "Separator2 Separator 329,112 4x8 \"\" page 1\n"
+      "StaticText3 StaticText 193,125 25x13 \"Min\" page 1\n"
+      "StaticText4 StaticText 319,123 25x13 \"Max\" page 1\n"
+      "Slider4 Slider 221,111 151x16 \"\" page 2\n"
+      "CheckBox5 CheckBox 140,164 284x20 \"Make keyboard opaque when cursor above\" page 2\n"
+      "CheckBox6 CheckBox 140,78 220x21 \"Make keyboard transparent\" page 2\n"
+      "StaticText13 StaticText 170,107 39x20 \"Level:\" page 2\n"
+      "Separator11 Separator 228,112 4x8 \"\" page 1\n"
+      "Separator14 Separator 281,112 4x8 \"\" page 1\n"
+      "Separator15 Separator 253,112 4x8 \"\" page 1\n"
+      "Separator16 Separator 306,112 4x8 \"\" page 1\n"
+      "Separator17 Separator 228,132 4x8 \"\" page 2\n"
+      "Separator18 Separator 305,132 4x8 \"\" page 2\n"
+      "StaticText16 StaticText 218,143 25x13 \"0%\" page 2\n"
+      "StaticText17 StaticText 350,143 25x13 \"90%\" page 2\n"
+      "Separator21 Separator 280,132 4x8 \"\" page 2\n"
+      "Separator22 Separator 333,132 4x8 \"\" page 2\n"
+      "Separator19 Separator 359,132 4x8 \"\" page 2\n"
+      "Separator23 Separator 256,132 4x8 \"\" page 2\n"
+      "CheckBox7 CheckBox 127,235 243x20 \"Enable self-minimizing keyboard\" page 2\n"
+      "Slider5 Slider 215,267 151x16 \"\" page 2\n"
+      "StaticText18 StaticText 164,263 42x20 \"Delay:\" page 2\n"
+      "Separator24 Separator 222,290 4x8 \"\" page 2\n"
+      "Separator25 Separator 353,290 4x8 \"\" page 2\n"
+      "StaticText19 StaticText 211,303 25x13 \"1\" page 2\n"
+      "Separator26 Separator 274,290 4x8 \"\" page 2\n"
+      "Separator27 Separator 248,290 4x8 \"\" page 2\n"
+      "Separator30 Separator 300,290 4x8 \"\" page 2\n"
+      "CheckBox8 CheckBox 127,322 329x23 \"Allow moving the minimized keyboard\" page 2\n"
+      "StaticText23 StaticText 237,303 25x13 \"3\" page 2\n"
+      "StaticText24 StaticText 314,303 25x13 \"9\" page 2\n"
+      "CheckBox9 CheckBox 106,150 140x20 \"Enable Hover-Click\" page 1\n"
+      "StaticText25 StaticText 48,203 123x20 \"Minimized keyboard\" page 2\n"
+      "StaticText26 StaticText 48,55 82x20 \"Transparency\" page 2\n"
+      "Separator29 Separator 133,65 334x1 \"\" page 2\n"
+      "Separator31 Separator 172,210 295x4 \"\" page 2\n"
+      "StaticText20 StaticText 264,303 25x13 \"5\" page 2\n"
+      "StaticText21 StaticText 290,303 25x13 \"7\" page 2\n"
+      "StaticText22 StaticText 342,303 72x13 \"11 seconds\" page 2\n"
+      "Slider6 Slider 201,182 146x8 \"\" page 1\n"
+      "StaticText27 StaticText 150,173 49x20 \"Delay:\" page 1\n"
+      "Separator32 Separator 208,200 4x8 \"\" page 1\n"
+      "Separator33 Separator 334,200 4x8 \"\" page 1\n"
+      "StaticText28 StaticText 198,210 25x13 \"1\" page 1\n"
+      "StaticText29 StaticText 328,210 64x15 \"3 seconds\" page 1\n"
+      "Separator34 Separator 233,200 4x8 \"\" page 1\n"
+      "Separator35 Separator 284,200 4x8 \"\" page 1\n"
+      "Separator36 Separator 258,200 4x8 \"\" page 1\n"
+      "Separator37 Separator 309,200 4x8 \"\" page 1\n"
+      "Separator39 Separator 324,290 4x8 \"\" page 2\n"
+      "Slider7 Slider 209,399 151x16 \"\" page 2\n"
+      "CheckBox10 CheckBox 128,366 277x21 \"Make minimized keyboard transparent\" page 2\n"
+      "StaticText30 StaticText 158,395 39x20 \"Level:\" page 2\n"
+      "Separator20 Separator 216,420 4x8 \"\" page 2\n"
+      "Separator40 Separator 293,420 4x8 \"\" page 2\n"
+      "StaticText31 StaticText 206,431 25x13 \"0%\" page 2\n"
+      "StaticText32 StaticText 338,431 37x13 \"95%\" page 2\n"
+      "Separator41 Separator 268,420 4x8 \"\" page 2\n"
+      "Separator42 Separator 321,420 4x8 \"\" page 2\n"
+      "Separator43 Separator 347,420 4x8 \"\" page 2\n"
+      "Separator44 Separator 244,420 4x8 \"\" page 2\n"
+      "CheckBox11 CheckBox 106,230 286x25 \"Enable Key Repeat\" page 1\n"
+      "Slider8 Slider 201,260 146x23 \"\" page 1\n"
+      "StaticText33 StaticText 150,260 49x20 \"Delay:\" page 1\n"
+      "Slider9 Slider 203,315 144x25 \"\" page 1\n"
+      "StaticText34 StaticText 150,315 41x20 \"Speed:\" page 1\n"
+      "Separator45 Separator 208,282 4x8 \"\" page 1\n"
+      "Separator46 Separator 334,282 4x8 \"\" page 1\n"
+      "Separator47 Separator 208,337 4x8 \"\" page 1\n"
+      "Separator48 Separator 334,337 4x8 \"\" page 1\n"
+      "StaticText35 StaticText 196,288 30x19 \"Short\" page 1\n"
+      "StaticText36 StaticText 321,288 29x19 \"Long\" page 1\n"
+      "StaticText37 StaticText 198,344 30x19 \"Fast\" page 1\n"
+      "StaticText38 StaticText 321,344 30x19 \"Slow\" page 1\n";
+  EXPECT_EQ(Render(Preferenze()), golden);
+}
+
 TEST_F(PreferencesTest, ReturnPressesOkAndEscapePressesNothing) {
   PreferencesWindow& p = Open(AllOn());
   p.Show();
@@ -278,6 +401,9 @@ TEST_F(PreferencesTest, FillingShowsTheSettingsAndLeavesItsSideEffects) {
   opaque_above_off.TrasparenzaGraduale = "spento";
   opaque_above_off.LivelloTrasparenza = 170;
   opaque_above_off.LivelloTrasparenzaFinRidotte = 75;
+  Settings opaque_above_without_transparency = none;
+  opaque_above_without_transparency.TrasparenzaAttiva = "spento";
+  opaque_above_without_transparency.TrasparenzaGraduale = "acceso";
   Settings upper_case = AllOn();
   upper_case.SuonoTasto = "ACCESO";
   upper_case.Parla = "Acceso";
@@ -303,6 +429,9 @@ TEST_F(PreferencesTest, FillingShowsTheSettingsAndLeavesItsSideEffects) {
       {"transparency off, level 100", transparency_off_at_100,
        {"0000000000", "000000000000000", {70, 100, 60, 2500, 0, 600, 200}},
        70, 77, 100, {"k100", "k0"}, false},
+      {"transparency off, opaque when above on", opaque_above_without_transparency,
+       {"0000000001", "000001100000000", {70, 0, 60, 2000, 0, 600, 200}},
+       50, 77, 0, {"k0", "k0"}, false},
       {"transparency on, opaque when above off", opaque_above_off,
        {"1110111111", "111111111111100", {40, 170, 300, 1500, 75, 800, 300}},
        40, 170, 170, {}, true},
@@ -385,6 +514,21 @@ TEST_F(PreferencesTest, OkWritesEveryControlBackIntoTheSettingsAndTimers) {
   // OK applies no transparency itself: the previews' calls are all there are.
   EXPECT_EQ(TransparencyCalls(),
             (std::vector<std::string>{"k0", "k0", "k0", "k150", "k160", "m50"}));
+}
+
+TEST_F(PreferencesTest, OkSetsTheAppliedLevelOnlyWithOpaqueWhenAboveChecked) {
+  for (bool opaque_above : {false, true}) {
+    SCOPED_TRACE(opaque_above ? "opaque when above" : "always transparent");
+    PreferencesWindow& p = Open(AllOn());
+    w().NTrasparenza = 33;  // where a fade has got to
+    p.CheckBox5->SetValue(opaque_above);
+    p.Slider4->UserDrag({150});
+    ASSERT_TRUE(p.CheckBox6->Value());
+    p.PushButton1->Push();
+    EXPECT_EQ(w().TrasparenzaAttiva, "acceso");
+    EXPECT_EQ(w().LivelloTrasparenza, 150);
+    EXPECT_EQ(w().NTrasparenza, opaque_above ? 150 : 33);
+  }
 }
 
 TEST_F(PreferencesTest, OkKeepsTheTimersOfFeaturesSwitchedOffAndStoresTheVolumeAnyway) {

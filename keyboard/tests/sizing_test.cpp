@@ -56,6 +56,13 @@ TEST_F(SizingTest, StandardWidth400SnapsTo396WithUnit11) {
     EXPECT_EQ(RectOf(*w().TastoMINI), (Rect{291, down, 27, 16}));
     // The navigation block ends a quarter pitch short of the right edge.
     EXPECT_EQ(RectOf(*w().Tasto(65)), (Rect{368, 22 + down, 22, 22}));
+    // F13-F15 above it, at 14.75, 15.75 and 16.75 pitches; Delete 3 units wide at the end of row
+    // 1; the right Shift 5 units wide at 12 pitches in row 4 (3 wide only in the reduced look).
+    EXPECT_EQ(RectOf(*w().Tasto(82)), (Rect{324, down, 22, 16}));
+    EXPECT_EQ(RectOf(*w().Tasto(83)), (Rect{346, down, 22, 16}));
+    EXPECT_EQ(RectOf(*w().Tasto(84)), (Rect{368, down, 22, 16}));
+    EXPECT_EQ(RectOf(*w().TastoDel), (Rect{286, 22 + down, 33, 22}));
+    EXPECT_EQ(RectOf(*w().TastoShift2), (Rect{264, 88 + down, 55, 22}));
   }
 }
 
@@ -210,15 +217,22 @@ TEST_F(SizingTest, EveryWidthAndLookPlacesVisibleKeysInsideTheWindowWithoutOverl
   }
 }
 
-TEST_F(SizingTest, NoCheckedLookKeepsTheWidthAndTheKeysWhereTheyAre) {
-  Size(Look::Extended, false, 440);
-  const Rect q = RectOf(*w().Tasto(14));
-  ApplyLook(w(), Look::None);
-  w().SetWidth(437);
-  w().RidimensionaTastiera();
-  EXPECT_EQ(w().Width(), 437);  // no division by zero, no window 0 wide
-  EXPECT_EQ(w().Ltasto, 0);
-  EXPECT_EQ(RectOf(*w().Tasto(14)), q);
+TEST_F(SizingTest, NoCheckedLookKeepsTheSizeThePitchAndTheKeysWhereTheyAre) {
+  for (bool toolbar : {false, true}) {
+    SCOPED_TRACE(toolbar ? "toolbar on" : "toolbar off");
+    Size(Look::Extended, toolbar, 440);
+    w().SetMinHeight(120);  // as the reduced look's command leaves it
+    const Rect q = RectOf(*w().Tasto(14));
+    const int height = w().Height();
+    ApplyLook(w(), Look::None);
+    w().SetWidth(437);
+    w().RidimensionaTastiera();
+    EXPECT_EQ(w().Width(), 437);      // no division by zero, no window 0 wide
+    EXPECT_EQ(w().Height(), height);  // not 16 pixels high, hiding every key
+    EXPECT_EQ(w().MinHeight(), 120);
+    EXPECT_EQ(w().Ltasto, 20);
+    EXPECT_EQ(RectOf(*w().Tasto(14)), q);
+  }
 }
 
 TEST_F(SizingTest, HidingMethodsHideTheirControlsAndMoveNothing) {

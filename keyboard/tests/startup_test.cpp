@@ -21,6 +21,7 @@
 #include "keyboard/shell/Info.h"
 #include "keyboard/shell/Menu.h"
 #include "keyboard/shell/startup.h"
+#include "keyboard/tests/core_helpers.h"
 #include "keyboard/tests/keyboard_fixture.h"
 #include "platform/services_fake.h"
 #include "testing/temp_dir.h"
@@ -93,9 +94,10 @@ class StartupTest : public ::testing::Test {
   std::optional<std::string> old_;
 };
 
-// A sound file: the extended look 440 wide at (50, 60), every option off, design periods.
+// A sound file: the extended look 528 wide (unit 12) at (50, 60), every option off, design
+// periods.
 PreferenceLines SoundLines() {
-  return {"305",    "diretta", "estesa", "50",     "60",     "440", "spento", "50",   "spento",
+  return {"305",    "diretta", "estesa", "50",     "60",     "528", "spento", "50",   "spento",
           "spento", "spento",  "7",      "4",      "spento", "100", "spento", "none", "spento",
           "30",     "90",      "64",     "spento", "0",      "0",   "200",    "300",  "spento",
           "spento", "2000",    "spento", "50",     "acceso", "600", "200"};
@@ -104,6 +106,12 @@ std::string Join(const PreferenceLines& lines, const std::string& end = "\n") {
   std::string text;
   for (const auto& l : lines) text += l + end;
   return text;
+}
+// The sound file with some lines changed, by line number from 1.
+std::string SoundFileWith(const std::map<int, std::string>& changes) {
+  PreferenceLines lines = SoundLines();
+  for (const auto& [n, text] : changes) lines[n - 1] = text;
+  return Join(lines);
 }
 
 const gui::ScreenInfo kSecondScreen{1024, 0, 1024, 768, 1024, 0, 1024, 768};
@@ -121,8 +129,8 @@ TEST_F(StartupTest, PreferenceFilesGiveTheirState) {
       {"sound file", {}, [](Program& p) {
          EXPECT_TRUE(AspettoTastieraestesa().Checked());
          EXPECT_FALSE(AspettoTastierastandard().Checked());
-         EXPECT_EQ(p.w().Width(), 440);
-         EXPECT_EQ(p.w().Height(), 136);
+         EXPECT_EQ(p.w().Width(), 528);
+         EXPECT_EQ(p.w().Height(), 6 * 24 + 16);
          EXPECT_EQ(p.w().Top(), 50);
          EXPECT_EQ(p.w().Left(), 60);
          EXPECT_TRUE(p.w().Tasto(0)->Visible());  // the keypad of the extended look
@@ -217,7 +225,7 @@ TEST_F(StartupTest, PreferenceFilesGiveTheirState) {
       {"toolbar row on", {{27, "acceso"}}, [](Program& p) {
          EXPECT_TRUE(p.w().FrecciaToolbar->Value());
          EXPECT_TRUE(p.w().TastoPREF->Visible());
-         EXPECT_EQ(p.w().Height(), 7 * 20 + 16);
+         EXPECT_EQ(p.w().Height(), 7 * 24 + 16);
        }},
       {"toolbar row other than acceso", {{27, "si"}}, [](Program& p) {
          EXPECT_FALSE(p.w().FrecciaToolbar->Value());
@@ -226,7 +234,7 @@ TEST_F(StartupTest, PreferenceFilesGiveTheirState) {
       {"notes area open: the triangle opens, the keys set the height", {{2, "aperta"}, {1, "400"}},
        [](Program& p) {
          EXPECT_TRUE(p.w().FrecciaAppunti->Value());
-         EXPECT_EQ(p.w().Height(), 136);
+         EXPECT_EQ(p.w().Height(), 6 * 24 + 16);
        }},
       {"transparent keyboard", {{14, "acceso"}, {15, "120"}}, [](Program& p) {
          EXPECT_EQ(p.w().NTrasparenza, 120);
@@ -276,7 +284,7 @@ TEST_F(StartupTest, DamagedFilesGiveSoundValues) {
   };
   auto sound = [](Program& p) {
     EXPECT_TRUE(AspettoTastieraestesa().Checked());
-    EXPECT_EQ(p.w().Width(), 440);
+    EXPECT_EQ(p.w().Width(), 528);
     EXPECT_EQ(p.w().Left(), 60);
     EXPECT_EQ(p.w().MultiClick, "acceso");
     EXPECT_EQ(p.w().TimerMultiClick->Period(), 200);
@@ -293,6 +301,21 @@ TEST_F(StartupTest, DamagedFilesGiveSoundValues) {
     EXPECT_EQ(p.w().TimerAutoClick->Period(), 2000);
     EXPECT_EQ(p.w().TimerMultiClick->Period(), 200);
   };
+  auto width = [](Look look, int expected) {
+    return [look, expected](Program& p) {
+      EXPECT_EQ(AspettoTastieraestesa().Checked(), look == Look::Extended);
+      EXPECT_EQ(AspettoTastierastandard().Checked(), look == Look::Standard);
+      EXPECT_EQ(AspettoTastieraridotta().Checked(), look == Look::Reduced);
+      EXPECT_EQ(p.w().Width(), expected);
+      EXPECT_GT(p.w().Ltasto, 16);
+    };
+  };
+  // A height no window can have, with the notes area open (line 2 not "diretta").
+  auto no_height = [](Program& p) {
+    EXPECT_EQ(p.w().AltezzaFinAppunti, 0);
+    EXPECT_EQ(p.w().Height(), 6 * 24 + 16);
+  };
+  const std::string zeros310(310, '0'), zeros323(323, '0');
   const Case cases[] = {
       {"LF", Join(SoundLines(), "\n"), sound},
       {"CRLF", Join(SoundLines(), "\r\n"), sound},
@@ -309,18 +332,62 @@ TEST_F(StartupTest, DamagedFilesGiveSoundValues) {
       {"binary", binary, [](Program& p) { EXPECT_TRUE(p.w().Visible()); }},
       {"one huge line", long_line,
        [](Program& p) {
-         EXPECT_EQ(p.w().AltezzaFinAppunti, 2147483647);
+         EXPECT_EQ(p.w().AltezzaFinAppunti, p.w().MaxHeight());  // the tallest it can be
          EXPECT_EQ(p.w().Width(), 396);
        }},
+      {"height of the smallest Integer", SoundFileWith({{1, "-2147483648"}, {2, "aperta"}}),
+       no_height},
+      {"height saturated at the smallest Integer",
+       SoundFileWith({{1, "-99999999999"}, {2, "aperta"}}), no_height},
+      {"height past the tallest window", SoundFileWith({{1, "99999999999"}, {2, "aperta"}}),
+       [](Program& p) {
+         EXPECT_EQ(p.w().AltezzaFinAppunti, p.w().MaxHeight());
+         EXPECT_EQ(p.w().Height(), 6 * 24 + 16);
+       }},
+      // Too narrow for the file's look reads as no width: the application's 400, snapped.
+      {"width 1", SoundFileWith({{6, "1"}}), width(Look::Extended, 396)},
+      {"width 4", SoundFileWith({{6, "4"}}), width(Look::Extended, 396)},
+      {"width 44", SoundFileWith({{6, "44"}}), width(Look::Extended, 396)},
+      {"width 100", SoundFileWith({{6, "100"}}), width(Look::Extended, 396)},
+      {"extended just too narrow", SoundFileWith({{6, "483"}}), width(Look::Extended, 396)},
+      {"extended at its narrowest", SoundFileWith({{6, "484"}}), width(Look::Extended, 484)},
+      {"standard just too narrow", SoundFileWith({{3, "standard"}, {6, "359"}}),
+       width(Look::Standard, 396)},
+      {"standard at its narrowest", SoundFileWith({{3, "standard"}, {6, "360"}}),
+       width(Look::Standard, 360)},
+      {"reduced just too narrow", SoundFileWith({{3, "ridotta"}, {6, "289"}}),
+       width(Look::Reduced, 377)},  // 396 snapped to 13 x 29
+      {"reduced at its narrowest", SoundFileWith({{3, "ridotta"}, {6, "290"}}),
+       width(Look::Reduced, 290)},
+      {"no look named: the application's", SoundFileWith({{3, "ovale"}, {6, "100"}}),
+       width(Look::Standard, 396)},
+      // Long numbers read by their value: 1e-324 is below the smallest Double, 1e309 past the
+      // largest.
+      {"volume of 1e-324", SoundFileWith({{8, "0." + zeros323 + "1"}}),
+       [](Program& p) { EXPECT_EQ(p.w().volumeclick, 0); }},
+      {"delay of 1e309", SoundFileWith({{19, "1" + zeros310 + "e-1"}}),
+       [](Program& p) { EXPECT_EQ(p.w().TempoFinestraScomparsa, 2147483647); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     prefs.write(kPreferencesFileName, c.text);
-    Program p;
-    p.Start();
-    c.check(p);
-    // Whatever the file held, every key is sized and coded.
-    EXPECT_EQ(p.w().Tasto(26)->keycode, "00");
+    std::string written;
+    {
+      Program p;
+      p.Start();
+      c.check(p);
+      // Whatever the file held, every key is sized and coded.
+      EXPECT_EQ(p.w().Tasto(26)->keycode, "00");
+      p.application().Quit();
+      written = prefs.read(kPreferencesFileName);
+    }
+    // What the program wrote it reads back as the same settings.
+    {
+      Program again;
+      again.Start();
+      again.application().Quit();
+    }
+    EXPECT_EQ(prefs.read(kPreferencesFileName), written);
   }
 }
 
@@ -449,6 +516,93 @@ TEST_F(StartupTest, SettingsAreKeptByQuitAndByClosingTheKeyboard) {
   }
 }
 
+// The flag lines; in round b a flag is on when bit b of its place in this list (from 1) is set, so
+// any two flags differ in some round.
+constexpr int kFlagLines[] = {7, 9, 10, 11, 14, 16, 18, 22, 27, 28, 30, 32};
+
+// A text of `word` with the letters picked by the bits of `variant` in capitals.
+std::string Capitalised(std::string word, int variant) {
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (variant & (1 << i)) word[i] = static_cast<char>(word[i] - 'a' + 'A');
+  }
+  return word;
+}
+
+TEST_F(StartupTest, EveryLineGoesToItsOwnSettingAndComesBackOnItsOwnLine) {
+  // Every line different from every other: numbers of their own, and each flag in a case of its
+  // own ("aCceso", "SPento"), which start-up keeps as it reads it.
+  struct Read {
+    int line;
+    std::function<std::string(KeyboardWindow&)> setting;
+  };
+  auto n = [](int v) { return std::to_string(v); };
+  // clang-format off
+  const Read reads[] = {
+      {1,  [&](KeyboardWindow& w) { return n(w.AltezzaFinAppunti); }},
+      {6,  [&](KeyboardWindow& w) { return n(w.Width()); }},
+      {7,  [](KeyboardWindow& w) { return w.SuonoTasto; }},
+      {8,  [&](KeyboardWindow& w) { return n(w.volumeclick); }},
+      {9,  [](KeyboardWindow& w) { return w.EvidenziaTasto; }},
+      {10, [](KeyboardWindow& w) { return w.Parla; }},
+      {11, [](KeyboardWindow& w) { return w.MenuContestualiAttivi; }},
+      {12, [&](KeyboardWindow& w) { return n(w.TempoMenuContestuali); }},
+      {13, [&](KeyboardWindow& w) { return n(w.TolleranzaMenu); }},
+      {14, [](KeyboardWindow& w) { return w.TrasparenzaAttiva; }},
+      {15, [&](KeyboardWindow& w) { return n(w.LivelloTrasparenza); }},
+      {16, [](KeyboardWindow& w) { return w.TrasparenzaGraduale; }},
+      {17, [](KeyboardWindow& w) { return w.GruppoSel; }},
+      {18, [](KeyboardWindow& w) { return w.EffettoScomparsa; }},
+      {19, [&](KeyboardWindow& w) { return n(w.TempoFinestraScomparsa); }},
+      {20, [&](KeyboardWindow&) { return n(Finestra2().Width()); }},
+      {21, [&](KeyboardWindow&) { return n(Finestra2().Height()); }},
+      {22, [](KeyboardWindow& w) { return w.Fin2Libera; }},
+      {25, [&](KeyboardWindow& w) { return n(w.Fin2Top); }},
+      {26, [&](KeyboardWindow& w) { return n(w.Fin2Left); }},
+      {27, [](KeyboardWindow& w) { return w.ToolbarAttiva; }},
+      {28, [](KeyboardWindow& w) { return w.AutoClick; }},
+      {29, [&](KeyboardWindow& w) { return n(static_cast<int>(w.TimerAutoClick->Period())); }},
+      {30, [](KeyboardWindow& w) { return w.TrasparenzaFinRidotte; }},
+      {31, [&](KeyboardWindow& w) { return n(w.LivelloTrasparenzaFinRidotte); }},
+      {32, [](KeyboardWindow& w) { return w.MultiClick; }},
+      {33, [&](KeyboardWindow& w) { return n(static_cast<int>(w.TimerRitardoInizioMultiClick->Period())); }},
+      {34, [&](KeyboardWindow& w) { return n(static_cast<int>(w.TimerMultiClick->Period())); }},
+  };
+  // clang-format on
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    PreferenceLines file = {"301", "diretta", "ridotta", "40", "50",  "348", "",    "81",        "",
+                            "",    "",        "12",      "13", "",    "150", "",    "Gruppo 17", "",
+                            "190", "120",     "70",      "",   "230", "240", "250", "260",       "",
+                            "",    "1290",    "",        "31", "",    "633", "134"};
+    PreferenceLines expected = file;
+    bool own_place = false;
+    for (int i = 0; i < std::ssize(kFlagLines); ++i) {
+      const bool on = (i + 1) & (1 << round);
+      file[kFlagLines[i] - 1] = Capitalised(on ? "acceso" : "spento", i + 1);
+      expected[kFlagLines[i] - 1] = on ? "acceso" : "spento";
+      if (kFlagLines[i] == 22) own_place = on;
+    }
+    prefs.write(kPreferencesFileName, Join(file));
+    {
+      Program p;
+      p.Start();
+      for (const Read& r : reads)
+        EXPECT_EQ(r.setting(p.w()), file[r.line - 1]) << "line " << r.line;
+      EXPECT_TRUE(AspettoTastieraridotta().Checked());
+      EXPECT_FALSE(AspettoTastierastandard().Checked());
+      // The keyboard's place: lines 4 and 5, or 23 and 24 with a mini window of its own place.
+      EXPECT_EQ(p.w().Top(), own_place ? 230 : 40);
+      EXPECT_EQ(p.w().Left(), own_place ? 240 : 50);
+      p.application().Quit();
+    }
+    // Lines 4 and 5 and lines 23 and 24 both hold where the keyboard stood.
+    for (int line : {4, 23}) expected[line - 1] = own_place ? "230" : "40";
+    for (int line : {5, 24}) expected[line - 1] = own_place ? "240" : "50";
+    const std::vector<std::string> want(expected.begin(), expected.end());
+    EXPECT_EQ(WrittenLines(), want);
+  }
+}
+
 TEST_F(StartupTest, UnsafeGroupNameIsWrittenAsNone) {
   {
     Program p;
@@ -468,7 +622,7 @@ TEST_F(StartupTest, ApplicationOpenRunsBeforeTheKeyboardsSoTheSavedLookAndWidthW
   p.Start();
   EXPECT_TRUE(AspettoTastieraestesa().Checked());
   EXPECT_FALSE(AspettoTastierastandard().Checked());
-  EXPECT_EQ(p.w().Width(), 440);
+  EXPECT_EQ(p.w().Width(), 528);
   EXPECT_TRUE(KeyboardSmallSize().Checked());
   EXPECT_EQ(p.w().MinWidth(), 375);
   EXPECT_EQ(p.w().TimerTraspOFF->Mode(), 0);

@@ -237,6 +237,18 @@ TEST_F(MinimisingTest, CountdownReplacesTheKeyboardByTheMiniWindow) {
   }
 }
 
+TEST_F(MinimisingTest, ComingBackOntoTheKeyboardCancelsTheCountdown) {
+  EnterKeyboard();
+  LeaveKeyboard();
+  ui.Advance(30);  // r counts 1 to 3 of 5
+  ASSERT_EQ(w().TimerFin2ON->Mode(), 2);
+  EnterKeyboard();
+  EXPECT_EQ(w().TimerFin2ON->Mode(), 0);
+  ui.Advance(1000);
+  EXPECT_TRUE(w().Visible());  // it does not vanish under the pointer
+  EXPECT_FALSE(mini.Visible());
+}
+
 TEST_F(MinimisingTest, RestingOnTheMiniWindowBringsTheKeyboardBackToItsPlace) {
   w().TastoMINI_Action(*w().TastoMINI);
   ui.MoveByUser(mini, 300, 320);

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon.h>
 #include <chrono>
 #include <cstdlib>
 
@@ -92,6 +93,23 @@ std::vector<std::string> KeyReceiver::take_all() {
   std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   drain(false);
   return std::move(events_);
+}
+
+std::string KeyReceiver::keysym_name(int keycode) {
+  const xcb_setup_t* setup = xcb_get_setup(connection_);
+  if (keycode < setup->min_keycode || keycode > setup->max_keycode) return "";
+  xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+      connection_, xcb_get_keyboard_mapping(connection_, static_cast<uint8_t>(keycode), 1),
+      nullptr);
+  if (!reply) return "";
+  std::string name;
+  if (reply->keysyms_per_keycode > 0) {
+    const xcb_keysym_t sym = xcb_get_keyboard_mapping_keysyms(reply)[0];
+    char text[64] = "";
+    if (sym != 0 && xkb_keysym_get_name(sym, text, sizeof text) > 0) name = text;
+  }
+  std::free(reply);
+  return name;
 }
 
 }  // namespace platform::test_support

@@ -24,6 +24,9 @@ class KeyReceiver {
   std::vector<std::string> take(size_t count);
   // Everything received so far, after a round trip that lets events already sent arrive.
   std::vector<std::string> take_all();
+  // The name of the first keysym the server's keymap gives an X keycode ("a", "F5", "KP_Enter");
+  // "" for none.
+  std::string keysym_name(int keycode);
 
  private:
   void drain(bool block);
