@@ -125,6 +125,9 @@ void Application::BringToFront(Window& window) {
 
 void Application::WindowClosed(Window& window) {
   pointer_.Forget(&window);
+  for (auto& w : windows_) {
+    if (w->SheetParent() == &window) w->sheet_parent_ = nullptr;
+  }
   std::erase(held_opens_, &window);
   if (default_window_ == &window) default_window_ = nullptr;
   auto it =
@@ -169,7 +172,24 @@ void Application::EnableMenuItemsPass() {
   });
 }
 
+Application::ModalLoop::ModalLoop(Window* window) {
+  if (auto* app = Current()) app->modal_.push_back(window);
+}
+
+Application::ModalLoop::~ModalLoop() {
+  if (auto* app = Current(); app && !app->modal_.empty()) app->modal_.pop_back();
+}
+
+bool Application::TakesInput(const Window& window, const RectControl* control) const {
+  for (auto& w : windows_) {
+    if (w->SheetParent() == &window && w->Visible() && !w->Closed()) return false;
+  }
+  if (modal_.empty() || modal_.back() == &window) return true;
+  return control && control->ActsDuringModal();
+}
+
 bool Application::Choose(MenuItem& item) {
+  if (InModalLoop()) return false;
   Dispatch running;
   EnableMenuItemsPass();
   if (!item.Enabled()) return false;

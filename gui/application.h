@@ -17,6 +17,7 @@
 namespace gui {
 
 class Window;
+class RectControl;
 class SoundOutput;
 
 // The one application object of a program: the event loop on its clock, the windows (front
@@ -62,6 +63,23 @@ class Application {
   // The open window under a screen point (topmost), or null.
   Window* WindowAt(int x, int y) const;
 
+  // ---- modal loops and sheets
+  // While a modal loop runs (a modal window's, or a dialog of the desktop's: a file dialog, a
+  // message box), the user's input reaches only the innermost modal window and, of the other
+  // windows, the controls that ActsDuringModal; no menu item can be chosen. A visible sheet keeps
+  // the input from the window it is attached to, and from that window only.
+  class ModalLoop {
+   public:
+    // `window` is null for a dialog of the desktop's.
+    explicit ModalLoop(Window* window);
+    ~ModalLoop();
+    ModalLoop(const ModalLoop&) = delete;
+    ModalLoop& operator=(const ModalLoop&) = delete;
+  };
+  bool InModalLoop() const { return !modal_.empty(); }
+  // Whether the user's input reaches `control` of `window` now (null: the window itself).
+  bool TakesInput(const Window& window, const RectControl* control = nullptr) const;
+
   // ---- menus
   void SetMenuBar(std::unique_ptr<MenuBar> bar);
   gui::MenuBar* Menus() const { return menu_bar_.get(); }
@@ -88,7 +106,7 @@ class Application {
   void EnableMenuItemsPass();
   // The user chooses an item: runs the enabling pass, then, when the item is enabled, the front
   // window's handler for its name and, unless that answered True, the application's. Answers
-  // whether a handler ran.
+  // whether a handler ran. Nothing is chosen while a modal loop runs.
   bool Choose(MenuItem& item);
   bool Choose(std::string_view item_name, int index = -1);
   // A keyboard shortcut ("Cmd+Q"): chooses the item that carries it.
@@ -146,6 +164,7 @@ class Application {
   std::vector<std::unique_ptr<Window>> windows_;  // front first
   std::vector<std::unique_ptr<Window>> closed_;   // waiting for the handlers to return
   std::vector<Window*> held_opens_;
+  std::vector<Window*> modal_;  // innermost last; null for a dialog of the desktop's
   Window* default_window_ = nullptr;
   std::unique_ptr<gui::MenuBar> menu_bar_;
   std::map<std::string, MenuHandler, std::less<>> menu_handlers_;

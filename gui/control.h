@@ -80,6 +80,9 @@ class RectControl : public Control {
   GUI_PROPERTY(bool, LockTop, false)
   GUI_PROPERTY(bool, LockBottom, false)
   GUI_PROPERTY(bool, AcceptFocus, false)
+  // Still takes the pointer while another window of the program runs a modal loop: the keys of an
+  // on-screen keyboard, which type into that window.
+  GUI_PROPERTY(bool, ActsDuringModal, false)
 
  public:
   // The tab panel page the control sits on (page from 0), or none.

@@ -24,6 +24,7 @@ const FileType* FindFileType(const std::string& name) {
 
 std::optional<FolderItem> GetOpenFolderItem(const std::string& file_type) {
   Application::Dispatch running;
+  Application::ModalLoop modal(nullptr);
   auto path = Application::Current()->Platform().OpenDialog(file_type);
   if (!path) return std::nullopt;
   return FolderItem(*path);
@@ -32,6 +33,7 @@ std::optional<FolderItem> GetOpenFolderItem(const std::string& file_type) {
 std::optional<FolderItem> GetSaveFolderItem(const std::string& file_type,
                                             const std::string& default_name) {
   Application::Dispatch running;
+  Application::ModalLoop modal(nullptr);
   auto path = Application::Current()->Platform().SaveDialog(file_type, default_name);
   if (!path) return std::nullopt;
   return FolderItem(*path);
@@ -39,6 +41,7 @@ std::optional<FolderItem> GetSaveFolderItem(const std::string& file_type,
 
 void MsgBox(const std::string& text) {
   Application::Dispatch running;
+  Application::ModalLoop modal(nullptr);
   Application::Current()->Platform().MessageBox(text);
 }
 

@@ -17,6 +17,7 @@ struct FileType {
 void RegisterFileType(const FileType& type);
 const FileType* FindFileType(const std::string& name);
 
+// The dialogs run a modal loop of the desktop's (see Application::ModalLoop).
 // The open dialog for files of a registered type: the chosen file, or nothing when cancelled.
 std::optional<FolderItem> GetOpenFolderItem(const std::string& file_type);
 // The save dialog offering `default_name`: the chosen file, or nothing when cancelled.

@@ -14,11 +14,18 @@ EventArgs At(const RectControl& c, int x, int y) {
 }
 }  // namespace
 
+// Controls that take no input now (a modal loop or a sheet holds it) are not there for the
+// pointer, and neither is the window itself.
+bool MouseRouter::Open(const RectControl* control) const {
+  auto* app = Application::Current();
+  return !app || app->TakesInput(window_, control);
+}
+
 RectControl* MouseRouter::HitTest(int x, int y) const {
   auto& rects = window_.rects_;
   for (auto it = rects.rbegin(); it != rects.rend(); ++it) {
     RectControl* c = *it;
-    if (c->Contains(x, y) && c->Reachable()) return c;
+    if (c->Contains(x, y) && c->Reachable() && Open(c)) return c;
   }
   return nullptr;
 }
@@ -40,20 +47,21 @@ void MouseRouter::Move(int x, int y) {
     captured_->Raise("MouseDrag", At(*captured_, x, y));
     return;
   }
+  const bool open = Open(nullptr);
   if (!within) {
     Hover(nullptr);
     if (inside_) {
       inside_ = false;
-      window_.MouseExit();
+      if (open) window_.MouseExit();
     }
     return;
   }
   if (!inside_) {
     inside_ = true;
-    window_.MouseEnter();
+    if (open) window_.MouseEnter();
   }
   Hover(HitTest(x, y));
-  window_.MouseMove(x, y);
+  if (open) window_.MouseMove(x, y);
 }
 
 void MouseRouter::Down(int x, int y) {
@@ -66,7 +74,7 @@ void MouseRouter::Down(int x, int y) {
   RectControl* target = hovered_;
   if (target && !target->TakesClicks() && !target->Handlers().Has("MouseDown")) target = nullptr;
   if (!target || !target->Contains(x, y)) {
-    window_pressed_ = window_.MouseDown(x, y);
+    window_pressed_ = Open(nullptr) && window_.MouseDown(x, y);
     return;
   }
   if (target->Raise("MouseDown", At(*target, x, y))) {
@@ -108,7 +116,7 @@ void MouseRouter::Leave() {
   Hover(nullptr);
   if (inside_) {
     inside_ = false;
-    window_.MouseExit();
+    if (Open(nullptr)) window_.MouseExit();
   }
 }
 

@@ -12,7 +12,9 @@ class RectControl;
 // release lands, no Action follows and no Enter/Exit is raised until the release, after which the
 // hover is brought up to date. A press not taken over stays with its control, and a release over
 // that same control completes a click (a toggle button flips, then Action). A press on a control
-// that only shows something (a label) and binds no MouseDown goes to the window.
+// that only shows something (a label) and binds no MouseDown goes to the window. While the
+// application keeps the input from the window (Application::TakesInput), the window and its
+// controls that take none are left out: nothing of theirs is raised.
 class MouseRouter {
  public:
   explicit MouseRouter(Window& window) : window_(window) {}
@@ -34,6 +36,7 @@ class MouseRouter {
 
  private:
   void Hover(RectControl* target);
+  bool Open(const RectControl* control) const;
 
   Window& window_;
   RectControl* hovered_ = nullptr;

@@ -140,6 +140,7 @@ void Window::ShowModalWithin(Window& parent) {
 void Window::RunModal() {
   auto* app = Application::Current();
   Application::Dispatch running;
+  Application::ModalLoop modal(this);
   ++modal_depth_;
   auto& loop = app->Loop();
   while (visible_ && !closed_ && !loop.quitting()) {
@@ -156,6 +157,11 @@ void Window::RunModal() {
 
 bool Window::Close() {
   return CloseWith(false);
+}
+
+bool Window::UserClose() {
+  if (!Application::Current()->TakesInput(*this)) return false;
+  return Close();
 }
 
 bool Window::CloseWith(bool app_quitting) {
@@ -219,6 +225,7 @@ const Window::MenuHandler* Window::FindMenuHandler(const std::string& item_name)
 }
 
 bool Window::KeyPress(Key key) {
+  if (!Application::Current()->TakesInput(*this)) return false;
   Application::Dispatch running;
   for (RectControl* c : rects_) {
     auto* button = dynamic_cast<PushButton*>(c);

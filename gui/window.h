@@ -85,6 +85,10 @@ class Window {
   void ShowModal();
   void ShowModalWithin(Window& parent);
   bool IsModal() const { return modal_depth_ > 0; }
+  // A sheet (Frame 8) shown over `parent` with Show(): while it is visible it keeps the user's
+  // input from that window, and from that window only. Call before showing it.
+  void AttachTo(Window& parent) { sheet_parent_ = &parent; }
+  Window* SheetParent() const { return sheet_parent_; }
   // Close as the class library does it; False when CancelClose refused.
   bool Close();
   bool Closed() const { return closed_; }
@@ -158,8 +162,9 @@ class Window {
   std::pair<int, int> UserResize(int w, int h);
   // The user moves the window: Moved follows.
   void UserMove(int left, int top);
-  // The user clicks the close box.
-  bool UserClose() { return Close(); }
+  // The user clicks the close box (refused while the window takes no input: a sheet is attached,
+  // or another window runs a modal loop).
+  bool UserClose();
 
   // ---- events; a subclass overrides what it handles
  protected:
@@ -216,6 +221,7 @@ class Window {
   bool adopted_ = false;
   bool constructed_ = false;
   int modal_depth_ = 0;
+  Window* sheet_parent_ = nullptr;
   int transparency_ = 0;
   std::pair<int, int> drag_from_{-1, -1};  // size when the user's resize began
   std::vector<std::unique_ptr<Control>> controls_;

@@ -572,12 +572,14 @@ TEST_F(MenuCommandsTest, PreferencesOverAHiddenKeyboardRunsCentredOnTheMainScree
   EXPECT_FALSE(w().Visible());
 }
 
-TEST_F(MenuCommandsTest, PreferencesChosenAgainWhileShownBringsItForwardWithoutASecondLoop) {
+TEST_F(MenuCommandsTest, PreferencesAskedAgainWhileShownBringsItForwardWithoutASecondLoop) {
   bool returned = false;
   bool returned_before_next_step = false;
   ui.WhenModal([&](gui::Window&) {
     w().Show();  // the keyboard window in front of it
-    ASSERT_TRUE(ui.ChooseMenu("ApplePreferenze"));
+    // The menus take no choice during the loop; the command itself, asked again, starts none.
+    EXPECT_FALSE(ui.ChooseMenu("ApplePreferenze"));
+    application()._ApplePreferenze_Action();
     returned = true;
     EXPECT_EQ(application().FrontWindow(), gui::Existing<PreferencesWindow>());
   });
@@ -591,14 +593,16 @@ TEST_F(MenuCommandsTest, PreferencesChosenAgainWhileShownBringsItForwardWithoutA
 }
 
 TEST_F(MenuCommandsTest, QuitSetsChiudiAndUnwindsARunningModalLoop) {
-  bool quit_chosen = false;
+  bool quit_asked = false;
   ui.WhenModal([&](gui::Window&) {
     EXPECT_FALSE(application().Chiudi);
-    ASSERT_TRUE(ui.ChooseMenu("FileQuit"));
-    quit_chosen = true;
+    // Not from the menus during the loop; as a signal to the program asks it.
+    EXPECT_FALSE(ui.ChooseMenu("FileQuit"));
+    application()._FileQuit_Action();
+    quit_asked = true;
   });
   ASSERT_TRUE(ui.ChooseMenu("ApplePreferenze"));
-  EXPECT_TRUE(quit_chosen);
+  EXPECT_TRUE(quit_asked);
   EXPECT_TRUE(application().Chiudi);
   EXPECT_TRUE(application().Quitting());
   EXPECT_EQ(ui.StarvedModals(), 0);
