@@ -14,7 +14,8 @@ namespace {
 // "" once this process has a mount namespace of its own whose mounts reach no other.
 std::string PrivateMounts() {
   static const std::string error = [] {
-    if (::unshare(CLONE_NEWNS) != 0) return std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
+    if (::unshare(CLONE_NEWNS) != 0)
+      return std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
       return std::string("making / private: ") + std::strerror(errno);
     return std::string();

@@ -204,13 +204,11 @@ TEST_F(ControlsTest, RowsBelowThoseThatFitAreReachedByScrolling) {
     int row;      // the row it selects
   };
   const Step steps[] = {
-      {0, 0, 65, 3},     // the fourth row is the last that fits
-      {3, 3, 5, 3},      //
-      {3, 6, 65, 9},     // the last position shows the last row at the bottom
-      {100, 6, 25, 7},   // never past it
-      {-1, 5, 45, 7},    //
-      {-100, 0, 5, 0},   // nor above the first row
-      {1, 1, 79, 4},     // the bottom pixel row of the list
+      {0, 0, 65, 3},                     // the fourth row is the last that fits
+      {3, 3, 5, 3},    {3, 6, 65, 9},    // the last position shows the last row at the bottom
+      {100, 6, 25, 7},                   // never past it
+      {-1, 5, 45, 7},  {-100, 0, 5, 0},  // nor above the first row
+      {1, 1, 79, 4},                     // the bottom pixel row of the list
   };
   for (const Step& s : steps) {
     SCOPED_TRACE("wheel " + std::to_string(s.wheel) + " to " + std::to_string(s.top));
