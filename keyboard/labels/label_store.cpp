@@ -95,17 +95,12 @@ bool Listed(const gui::FolderItem& item) {
   return item.Visible() && platform::is_safe_file_name(item.Name());
 }
 
-std::vector<gui::FolderItem> ListedItems(const std::vector<gui::FolderItem>& items) {
+std::vector<gui::FolderItem> ListedItems(const gui::FolderItem& folder) {
   std::vector<gui::FolderItem> out;
-  out.reserve(items.size());
-  for (const gui::FolderItem& item : items) {
+  for (const gui::FolderItem& item : folder.Items()) {
     if (Listed(item)) out.push_back(item);
   }
   return out;
-}
-
-std::vector<gui::FolderItem> ListedItems(const gui::FolderItem& folder) {
-  return ListedItems(folder.Items());
 }
 
 void FillList(gui::ListBox& list, const gui::FolderItem& folder) {

@@ -21,10 +21,8 @@ std::optional<gui::FolderItem> ItemNamed(const gui::FolderItem& folder, std::str
 // count among their folder's items.
 bool Listed(const gui::FolderItem& item);
 
-// The listed items among `items`, in their order. Row r of a list filled from them stands for
-// element r.
-std::vector<gui::FolderItem> ListedItems(const std::vector<gui::FolderItem>& items);
-// The same for a folder's items (none when it does not exist), the folder read once.
+// The listed items of a folder, in the folder's item order (none when it does not exist), the
+// folder read once. Row r of a list filled from the folder stands for element r.
 std::vector<gui::FolderItem> ListedItems(const gui::FolderItem& folder);
 
 // The listing rule: the list is emptied, then every listed item of the folder is added under its
