@@ -18,3 +18,10 @@ qb_bench(bench_keyboard_core_sizing
 qb_bench(bench_keyboard_core_captions
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyboard_core_captions.cpp
   LIBS keyboard gui_testing platform_fakes)
+
+# Labels: a group of 3000 labels listed in the label manager and in the label key's menu.
+qb_bench(bench_keyboard_labels_listing
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/keyboard_labels_listing.cpp
+  LIBS keyboard gui_testing platform_fakes qb_testing)
+target_compile_definitions(bench_keyboard_labels_listing PRIVATE
+  QB_KEYBOARD_RESOURCES="${CMAKE_SOURCE_DIR}/keyboard/resources")

@@ -114,7 +114,10 @@ bool FolderItem::CreateAsFolder() const {
 }
 
 bool FolderItem::Delete() const {
-  int rc = Directory() ? ::rmdir(path_.c_str()) : ::unlink(path_.c_str());
+  // The item itself: a link to a folder is a link (unlinked), not the folder it points to.
+  struct stat st;
+  if (path_.empty() || ::lstat(path_.c_str(), &st) != 0) return Fail("delete " + path_);
+  int rc = S_ISDIR(st.st_mode) ? ::rmdir(path_.c_str()) : ::unlink(path_.c_str());
   if (rc != 0) return Fail("delete " + path_);
   return true;
 }
@@ -136,18 +139,17 @@ std::vector<FolderItem> FolderItem::Items() const {
   }
   // Directory order differs between file systems (hash order, creation order): sort by name,
   // letters compared without regard to case (as a user reads a listing), bytes breaking ties.
-  auto folded = [](const std::string& s) {
-    std::string f = s;
+  std::vector<std::pair<std::string, std::string>> keyed;  // (folded, name)
+  keyed.reserve(names.size());
+  for (auto& n : names) {
+    std::string f = n;
     for (char& c : f) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return f;
-  };
-  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-    std::string fa = folded(a), fb = folded(b);
-    return fa != fb ? fa < fb : a < b;
-  });
+    keyed.emplace_back(std::move(f), std::move(n));
+  }
+  std::sort(keyed.begin(), keyed.end());
   std::vector<FolderItem> out;
-  out.reserve(names.size());
-  for (auto& n : names) out.push_back(Child(n));
+  out.reserve(keyed.size());
+  for (auto& k : keyed) out.push_back(Child(k.second));
   return out;
 }
 

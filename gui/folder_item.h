@@ -10,7 +10,8 @@ class TextInputStream;
 class TextOutputStream;
 
 // A file or folder by path, which need not exist. Listing (Count/Item) is sorted by name, ignoring
-// letter case, so every file system gives the same order; Item counts from 1 and includes invisible (dot-named) items.
+// letter case, so every file system gives the same order; Item counts from 1 and includes invisible
+// (dot-named) items. Count and Item each read the folder afresh: a listing takes Items() once.
 // Operations that can fail answer False (or nothing) and leave the reason in LastError().
 class FolderItem {
  public:
@@ -38,7 +39,7 @@ class FolderItem {
   int64_t Length() const;
 
   bool CreateAsFolder() const;
-  // Deletes a file or an empty folder.
+  // Deletes a file, a link (never what it points to) or an empty folder.
   bool Delete() const;
   // Moves the item into the folder `destination`.
   bool MoveFileTo(const FolderItem& destination) const;
@@ -54,7 +55,8 @@ class FolderItem {
   // Styled text: the characters go to the file as plain UTF-8 text (so a plain read gives exactly
   // them), the style runs beside them in an extended attribute of the file. When the runs cannot
   // be kept (a file system without attributes, or more runs than it holds, some hundreds on
-  // ext4) the text is still saved and the call answers False with the reason in LastError().
+  // ext4) the text alone is saved, and that is a success: False only when the text was not saved.
+  // A style size read back that is not finite or lies outside 1-1000 reads as the field's size.
   bool SaveStyledEditField(const EditField& field) const;
   bool OpenStyledEditField(EditField& field) const;
 

@@ -24,6 +24,7 @@ void ListBox::RemoveRow(int row) {
   if (row < 0 || row >= ListCount()) return;
   bool was_selected = rows_[row].selected;
   rows_.erase(rows_.begin() + row);
+  scroll_ = ScrollPosition();
   Changed();
   if (was_selected) SelectionChanged();
 }
@@ -31,6 +32,7 @@ void ListBox::RemoveRow(int row) {
 void ListBox::DeleteAllRows() {
   bool had_selection = SelCount() > 0;
   rows_.clear();
+  scroll_ = 0;
   Changed();
   if (had_selection) SelectionChanged();
 }
@@ -65,7 +67,14 @@ void ListBox::SetListIndex(int row) {
       changed = true;
     }
   }
-  if (changed) SelectionChanged();
+  if (!changed) return;
+  // A row selected from code comes into view.
+  if (row >= 0 && row < ListCount()) {
+    const int visible = std::max(VisibleRowCount(), 1);
+    if (row < ScrollPosition()) SetScrollPosition(row);
+    if (row >= ScrollPosition() + visible) SetScrollPosition(row - visible + 1);
+  }
+  SelectionChanged();
 }
 
 bool ListBox::Selected(int row) const {
@@ -92,24 +101,41 @@ std::string ListBox::Text() const {
   return List(ListIndex());
 }
 
+int ListBox::VisibleRowCount() const {
+  return std::max(Height(), 0) / RowHeight();
+}
+
+int ListBox::MaxScrollPosition() const {
+  return std::max(ListCount() - VisibleRowCount(), 0);
+}
+
+// Bounded again when read: a list made taller shows no gap below its last row.
+int ListBox::ScrollPosition() const {
+  return std::clamp(scroll_, 0, MaxScrollPosition());
+}
+
+void ListBox::SetScrollPosition(int row) {
+  const int before = ScrollPosition();
+  scroll_ = std::clamp(row, 0, MaxScrollPosition());
+  if (scroll_ != before) Changed();
+}
+
 int ListBox::RowFromY(int y) const {
-  int h = DefaultRowHeight() > 0 ? DefaultRowHeight() : 1;
-  if (y < 0) return -1;
-  int row = y / h;
+  if (y < 0 || y >= Height()) return -1;
+  int row = ScrollPosition() + y / RowHeight();
   return row < ListCount() ? row : -1;
 }
 
 bool ListBox::Pressed(int x, int y) {
   int row = RowFromY(y);
   if (row < 0) return true;
-  int h = DefaultRowHeight() > 0 ? DefaultRowHeight() : 1;
   int col_width = ColumnCount() > 0 ? Width() / ColumnCount() : Width();
   int column = col_width > 0 ? std::min(x / col_width, ColumnCount() - 1) : 0;
   EventArgs args;
   args.row = row;
   args.column = column;
   args.x = x - column * col_width;
-  args.y = y - row * h;
+  args.y = y % RowHeight();
   if (!Raise("CellClick", args)) SetListIndex(row);
   return true;
 }

@@ -9,7 +9,8 @@ namespace gui {
 // A list of rows of text cells. ListIndex is the first selected row (-1 when none). Every change
 // of the selection, by a click or from code, raises Change. A click on a row first raises
 // CellClick(row, column, x, y) as the button goes down; when that answers False the press selects
-// the row.
+// the row. Rows that do not fit are reached by scrolling: ScrollPosition is the row shown at the
+// top, from 0 to the last position that still fills the list (the wheel and the scroll bar set it).
 class ListBox : public RectControl {
  public:
   GUI_PROPERTY(int, ColumnCount, 1)
@@ -38,7 +39,13 @@ class ListBox : public RectControl {
   // The text of the selected row ("" when none).
   std::string Text() const;
 
-  // The row under y in control coordinates (-1 when none).
+  // The row at the top, and the rows that fit whole below it.
+  int ScrollPosition() const;
+  // Scrolls to show `row` at the top, kept within 0 and the last position that fills the list.
+  void SetScrollPosition(int row);
+  int VisibleRowCount() const;
+
+  // The row under y in control coordinates, counted from the row at the top (-1 when none).
   int RowFromY(int y) const;
   bool Pressed(int x, int y) override;
 
@@ -48,7 +55,10 @@ class ListBox : public RectControl {
     bool selected = false;
   };
   void SelectionChanged();
+  int RowHeight() const { return DefaultRowHeight() > 0 ? DefaultRowHeight() : 1; }
+  int MaxScrollPosition() const;
   std::vector<Row> rows_;
+  int scroll_ = 0;
 };
 
 }  // namespace gui

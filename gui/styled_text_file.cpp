@@ -6,6 +6,8 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "gui/edit_field.h"
@@ -101,9 +103,20 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   }
 }
 
+// A size read from a file: one that is not finite or lies outside 1-1000 would reach the font as
+// it stands, so it reads as `default_size`. Nothing when the text is no number at all.
+std::optional<double> SizeFrom(const std::string& field, double default_size) {
+  double size = 0;
+  // Read the way it was written, whatever the program's locale.
+  auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), size);
+  if (error == std::errc::invalid_argument) return std::nullopt;
+  if (error != std::errc{} || !std::isfinite(size) || size < 1 || size > 1000) return default_size;
+  return size;
+}
+
 // Style runs over `text`; nothing when the attribute does not describe exactly this text.
-std::optional<std::vector<StyleRun>> DecodeRuns(const std::string& encoded,
-                                                const std::string& text) {
+std::optional<std::vector<StyleRun>> DecodeRuns(const std::string& encoded, const std::string& text,
+                                                double default_size) {
   std::u32string chars = DecodeUtf8(text);
   std::istringstream in(encoded);
   std::string line;
@@ -121,7 +134,9 @@ std::optional<std::vector<StyleRun>> DecodeRuns(const std::string& encoded,
       if (n > chars.size() - at || font >= fonts.size()) return std::nullopt;
       TextStyle s;
       s.font = fonts[font];
-      s.size = std::stod(f[2]);
+      auto size = SizeFrom(f[2], default_size);
+      if (!size) return std::nullopt;
+      s.size = *size;
       s.bold = f[3][0] == 'b';
       s.italic = f[3][1] == 'i';
       s.underline = f[3][2] == 'u';
@@ -151,11 +166,11 @@ bool FolderItem::SaveStyledEditField(const EditField& field) const {
   }
   std::string text = field.Text();
   if (WriteFileAtomically(path_, text, {{kStyles, EncodeRuns(field.StyledText())}})) return true;
-  // ENOTSUP: the file system keeps no attributes; E2BIG/ENOSPC: too many runs to keep.
+  // ENOTSUP: the file system keeps no attributes; E2BIG/ENOSPC: too many runs to keep. The text is
+  // what the document is (a copy that drops attributes keeps only it too): saving it is a success.
   if (errno != ENOTSUP && errno != E2BIG && errno != ENOSPC) return Fail("save " + path_);
   if (!WriteFileAtomically(path_, text)) return Fail("save " + path_);
-  Fail("the text of " + path_ + " was saved without its styles");
-  return false;
+  return true;
 }
 
 bool FolderItem::OpenStyledEditField(EditField& field) const {
@@ -169,7 +184,7 @@ bool FolderItem::OpenStyledEditField(EditField& field) const {
     n = ::getxattr(path_.c_str(), kStyles, attr.data(), attr.size());
     attr.resize(n > 0 ? static_cast<size_t>(n) : 0);
   }
-  if (auto runs = DecodeRuns(attr, text)) {
+  if (auto runs = DecodeRuns(attr, text, field.TextSize())) {
     field.SetStyledText(*runs);
   } else {
     // No styles kept (or not for this text): the text in the field's own style.

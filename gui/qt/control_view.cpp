@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTextBlock>
@@ -16,6 +17,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -172,6 +174,40 @@ class TabPanelView : public QFrame {
   QTabBar* bar_;
 };
 
+// A list's rows let the pointer through to the window, where the model finds the row under it
+// counted from the row at the top; its scroll bar and the wheel over it scroll it a row at a time,
+// and tell the model which row is now at the top.
+class ListView : public QTreeWidget {
+ public:
+  ListView(ListBox& list, QWidget* parent) : QTreeWidget(parent), list_(list) {
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setMouseTracking(true);  // the pointer's moves over the rows reach the window too
+    setFocusPolicy(Qt::NoFocus);
+    // The user's actions only: a bar bounded anew while Qt lays the rows out is not one.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int) { list_.SetScrollPosition(verticalScrollBar()->sliderPosition()); });
+  }
+  void ShowScrollPosition() { verticalScrollBar()->setValue(list_.ScrollPosition()); }
+
+ protected:
+  // Qt bounds the bar again whenever it lays the rows out: the model's row goes back on top.
+  void updateGeometries() override {
+    QTreeWidget::updateGeometries();
+    ShowScrollPosition();
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Wheel) {
+      wheelEvent(static_cast<QWheelEvent*>(e));
+      return true;
+    }
+    return QTreeWidget::event(e);
+  }
+
+ private:
+  ListBox& list_;
+};
+
 void SyncEditText(EditField& field, QTextEdit& edit) {
   std::vector<StyleRun> runs = field.StyledText();
   QTextDocument* doc = edit.document();
@@ -286,8 +322,9 @@ QWidget* MakeControlWidget(Control& control, QWidget* parent) {
       });
       w = edit;
     }
-  } else if (dynamic_cast<ListBox*>(&control)) {
-    auto* tree = new QTreeWidget(parent);
+  } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
+    auto* tree = new ListView(*list, parent);
+    pointer_to_window = false;
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(false);
     tree->setFrameShape(QFrame::NoFrame);
@@ -439,6 +476,7 @@ void SyncControlWidget(Control& control, QWidget& w, bool pressed) {
       item->setSelected(list->Selected(r));
     }
     for (int c = 0; c < columns; ++c) tree.setColumnWidth(c, list->Width() / columns);
+    static_cast<ListView&>(w).ShowScrollPosition();
   } else if (auto* well = dynamic_cast<ImageWell*>(&control)) {
     auto& label = static_cast<QLabel&>(w);
     SetPixmap(w, well->Image(), [&](const QPixmap& pm) { label.setPixmap(pm); });

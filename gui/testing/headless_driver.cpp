@@ -62,6 +62,11 @@ void HeadlessDriver::MoveAway() {
   MoveTo(-100000, -100000);
 }
 
+void HeadlessDriver::Scroll(ListBox& list, int rows) {
+  Hover(list);
+  list.SetScrollPosition(list.ScrollPosition() + rows);
+}
+
 std::pair<int, int> HeadlessDriver::ResizeByUser(Window& w, int width, int height) {
   return w.UserResize(width, height);
 }

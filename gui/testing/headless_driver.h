@@ -10,6 +10,7 @@
 #include "gui/backend.h"
 #include "gui/clock.h"
 #include "gui/control.h"
+#include "gui/list_box.h"
 #include "gui/sound.h"
 #include "gui/window.h"
 
@@ -55,6 +56,8 @@ class HeadlessDriver : public Backend, public SoundOutput {
   void ClickAt(Window& window, int x, int y);
   // Moves the pointer off every window.
   void MoveAway();
+  // The wheel turned over the list: `rows` rows down (up when negative).
+  void Scroll(ListBox& list, int rows);
 
   // ---- windows and keys
   std::pair<int, int> ResizeByUser(Window& window, int width, int height);

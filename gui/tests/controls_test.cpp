@@ -193,6 +193,56 @@ TEST_F(ControlsTest, AListSelectsOnPressAfterCellClickAndReportsEverySelectionCh
             (Log{"CellClick 1,0", "List.Change", "CellClick 2,0", "List.Change", "List.Change"}));
 }
 
+TEST_F(ControlsTest, RowsBelowThoseThatFitAreReachedByScrolling) {
+  auto& list = w.Get<gui::ListBox>("List");  // 80 high: four rows of 20 fit
+  for (int i = 0; i < 10; ++i) list.AddRow("r" + std::to_string(i));
+  EXPECT_EQ(list.VisibleRowCount(), 4);
+  struct Step {
+    int wheel;    // rows the wheel turns (down when positive)
+    int top;      // the row then at the top
+    int click_y;  // where a click then lands in the list
+    int row;      // the row it selects
+  };
+  const Step steps[] = {
+      {0, 0, 65, 3},                     // the fourth row is the last that fits
+      {3, 3, 5, 3},    {3, 6, 65, 9},    // the last position shows the last row at the bottom
+      {100, 6, 25, 7},                   // never past it
+      {-1, 5, 45, 7},  {-100, 0, 5, 0},  // nor above the first row
+      {1, 1, 79, 4},                     // the bottom pixel row of the list
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE("wheel " + std::to_string(s.wheel) + " to " + std::to_string(s.top));
+    ui.Scroll(list, s.wheel);
+    EXPECT_EQ(list.ScrollPosition(), s.top);
+    EXPECT_EQ(list.RowFromY(s.click_y), s.row);
+    w.log.clear();
+    ui.ClickAt(w, 10, 200 + s.click_y);
+    EXPECT_EQ(list.ListIndex(), s.row);
+    EXPECT_EQ(w.log.front(), "CellClick " + std::to_string(s.row) + ",0");
+  }
+  EXPECT_EQ(list.RowFromY(80), -1);  // below the list
+
+  // A row selected from code comes into view; one already in view scrolls nothing.
+  list.SetListIndex(8);
+  EXPECT_EQ(list.ScrollPosition(), 5);
+  list.SetListIndex(6);
+  EXPECT_EQ(list.ScrollPosition(), 5);
+  list.SetListIndex(1);
+  EXPECT_EQ(list.ScrollPosition(), 1);
+  // Fewer rows, or a taller list, never leave a gap below the last row; a new filling starts at the
+  // top.
+  list.SetScrollPosition(6);
+  for (int i = 0; i < 4; ++i) list.RemoveRow(0);
+  EXPECT_EQ(list.ScrollPosition(), 2);
+  list.SetHeight(120);
+  EXPECT_EQ(list.ScrollPosition(), 0);
+  list.SetHeight(80);
+  list.SetScrollPosition(2);
+  list.DeleteAllRows();
+  for (int i = 0; i < 10; ++i) list.AddRow("again");
+  EXPECT_EQ(list.ScrollPosition(), 0);
+}
+
 TEST_F(ControlsTest, AMultipleSelectionListCountsItsRows) {
   auto& list = w.Get<gui::ListBox>("List");
   list.SetSelectionType(1);

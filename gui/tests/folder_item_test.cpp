@@ -1,19 +1,31 @@
-// Folder items over real files in a temporary folder: listing, text files and styled text.
+// Folder items over real files in a temporary folder: listing, text files and styled text (on a
+// file system without extended attributes too).
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/xattr.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gui/gui.h"
 #include "gui/testing/headless_driver.h"
+#include "testing/ramfs_dir.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 // Restores an environment variable when the test ends.
 class EnvVar {
@@ -84,6 +96,22 @@ TEST(FolderItem, RenameMoveAndDeleteReportTheirFailures) {
   EXPECT_TRUE(root.Child("b").Child("renamed").Delete());
   EXPECT_TRUE(root.Child("b").Delete());
   EXPECT_FALSE(root.Child("b").Exists());
+}
+
+TEST(FolderItem, DeletingALinkRemovesTheLinkNeverWhatItPointsTo) {
+  TempDir tmp;
+  tmp.write("folder/inside", "kept");
+  tmp.write("file", "kept too");
+  fs::create_directory_symlink(tmp / "folder", tmp / "to folder");
+  fs::create_symlink(tmp / "file", tmp / "to file");
+  fs::create_symlink(tmp / "gone", tmp / "dangling");
+  gui::FolderItem root(tmp.path().string());
+  for (const char* link : {"to folder", "to file", "dangling"}) {
+    EXPECT_TRUE(root.Child(link).Delete()) << link << ": " << root.Child(link).LastError();
+  }
+  EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"file", "folder"}));
+  EXPECT_EQ(tmp.read("folder/inside"), "kept");
+  EXPECT_EQ(tmp.read("file"), "kept too");
 }
 
 TEST(TextFiles, LinesEndInLfCrOrCrlf) {
@@ -176,8 +204,8 @@ TEST(StyledText, SavedTextReadsPlainAndLoadsBackWithItsStyles) {
   ASSERT_TRUE(file.OpenStyledEditField(b));
   EXPECT_EQ(b.Text(), "");
   EXPECT_FALSE(gui::FolderItem((tmp / "missing").string()).OpenStyledEditField(b));
-  // Hundreds of runs fit; beyond what the file system keeps, the text is saved all the same and
-  // the caller is told the styles were not.
+  // Hundreds of runs fit; beyond what the file system keeps, the text alone is saved, and that is
+  // a save that worked.
   std::string many(2000, 'x');
   for (int runs : {300, 2000}) {
     a.SetText(many);
@@ -186,14 +214,59 @@ TEST(StyledText, SavedTextReadsPlainAndLoadsBackWithItsStyles) {
       a.SetSelLength(1);
       a.SetSelBold(true);
     }
-    bool kept = file.SaveStyledEditField(a);
-    EXPECT_EQ(kept, runs == 300) << runs;
+    EXPECT_TRUE(file.SaveStyledEditField(a)) << runs << ": " << file.LastError();
     EXPECT_EQ(tmp.read("label"), many);
     ASSERT_TRUE(file.OpenStyledEditField(b));
-    EXPECT_EQ(b.StyledText().size(), kept ? a.StyledText().size() : 1u);
+    EXPECT_EQ(b.StyledText().size(), runs == 300 ? a.StyledText().size() : 1u);
   }
-  EXPECT_NE(file.LastError().find("without its styles"), std::string::npos);
   EXPECT_FALSE(gui::FolderItem(tmp.path().string()).SaveStyledEditField(a));
+}
+
+TEST(StyledText, WithoutExtendedAttributesTheTextAloneIsSavedAndThatIsASuccess) {
+  testing_support::RamfsDir ramfs;
+  ASSERT_TRUE(ramfs.ok()) << ramfs.error();
+  gui::testing::HeadlessDriver ui;
+  App app(ui, ui.clock);
+  auto& w = gui::Instance<Notes>();
+  auto& a = w.Get<gui::EditField>("A");
+  auto& b = w.Get<gui::EditField>("B");
+  gui::FolderItem file((ramfs.path() / "label").string());
+  for (const char* text : {"first", "second, over the first"}) {
+    a.SetText(text);
+    a.SetSelStart(0);
+    a.SetSelLength(3);
+    a.SetSelBold(true);
+    EXPECT_TRUE(file.SaveStyledEditField(a)) << file.LastError();
+    ASSERT_TRUE(file.OpenStyledEditField(b));
+    EXPECT_EQ(b.Text(), text);
+    ASSERT_EQ(b.StyledText().size(), 1u);  // in the field's own style
+    EXPECT_FALSE(b.StyledText()[0].style.bold);
+  }
+  EXPECT_EQ(Names(ramfs.path()), (std::vector<std::string>{"label"}));
+}
+
+TEST(StyledText, AStyleSizeOutsideOneToAThousandReadsAsTheFieldsSize) {
+  // clang-format off
+  const std::pair<const char*, double> cases[] = {
+    {"12", 12},     {"1", 1},        {"1000", 1000}, {"9.5", 9.5},
+    {"0.5", 14},    {"0", 14},       {"-12", 14},    {"1000.5", 14},
+    {"1e308", 14},  {"-1e308", 14},  {"1e999", 14},  {"nan", 14},    {"inf", 14},
+  };
+  // clang-format on
+  TempDir tmp;
+  gui::testing::HeadlessDriver ui;
+  App app(ui, ui.clock);
+  auto& field = gui::Instance<Notes>().Get<gui::EditField>("B");  // 14 points
+  const std::string path = (tmp / "label").string();
+  tmp.write("label", "hello");
+  for (auto& [size, read] : cases) {
+    std::string runs = "Times\n5\t0\t" + std::string(size) + "\tb--\n";
+    ASSERT_EQ(::setxattr(path.c_str(), "user.gui.styles", runs.data(), runs.size(), 0), 0);
+    ASSERT_TRUE(gui::FolderItem(path).OpenStyledEditField(field));
+    ASSERT_EQ(field.StyledText().size(), 1u) << size;
+    EXPECT_EQ(field.StyledText()[0].style.size, read) << size;
+    EXPECT_TRUE(field.StyledText()[0].style.bold) << size;  // the rest of the run is kept
+  }
 }
 
 }  // namespace

@@ -48,13 +48,4 @@ bool WritePreferenceLines(const std::string& path, const PreferenceLines& lines)
   return gui::WriteFileAtomically(path, text);
 }
 
-bool IsSafeGroupName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || byte < 0x20 || byte == 0x7f) return false;
-  }
-  return true;
-}
-
 }  // namespace keyboard

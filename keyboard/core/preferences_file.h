@@ -2,7 +2,6 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace keyboard {
 
@@ -20,9 +19,5 @@ std::optional<PreferenceLines> ReadPreferenceLines(const std::string& path);
 // Writes the lines, each ended by LF, through a temporary file in the same folder renamed over
 // the old file. False when that failed (the old file is then left as it was).
 bool WritePreferenceLines(const std::string& path, const PreferenceLines& lines);
-
-// A label group name that names one folder inside the groups folder: not empty, not "." or "..",
-// and free of "/" and control characters.
-bool IsSafeGroupName(std::string_view name);
 
 }  // namespace keyboard

@@ -14,6 +14,7 @@
 #include "keyboard/shell/Info.h"
 #include "keyboard/shell/Menu.h"
 #include "keyboard/shell/app.h"
+#include "platform/file_name.h"
 #include "platform/text.h"
 
 namespace keyboard {
@@ -96,7 +97,7 @@ KeptPlace ApplyPreferences(KeyboardWindow& w, const PreferenceLines& line,
   w.TrasparenzaGraduale = line[15];
   // The group name becomes a folder name under the groups folder: one that could name anything
   // else reads as no group.
-  w.GruppoSel = IsSafeGroupName(line[16]) ? line[16] : "none";
+  w.GruppoSel = platform::is_safe_file_name(line[16]) ? line[16] : "none";
   w.EffettoScomparsa = line[17];
   w.TempoFinestraScomparsa = Number(line[18]);
   MiniWindow& mini = Finestra2();
@@ -157,7 +158,7 @@ PreferenceLines CollectPreferences(const KeyboardWindow& w) {
       Flag(w.TrasparenzaAttiva),
       n(w.LivelloTrasparenza),
       Flag(w.TrasparenzaGraduale),
-      IsSafeGroupName(w.GruppoSel) ? w.GruppoSel : "none",
+      platform::is_safe_file_name(w.GruppoSel) ? w.GruppoSel : "none",
       Flag(w.EffettoScomparsa),
       n(w.TempoFinestraScomparsa),
       n(w.Fin2Width),

@@ -11,7 +11,6 @@
 #include "keyboard/labels/label_store.h"
 #include "keyboard/labels/sheets.h"
 #include "keyboard/shell/app.h"
-#include "platform/text.h"
 
 namespace keyboard {
 namespace {
@@ -96,9 +95,7 @@ void FinestraLabel::Open() {
   if (const auto& root = App().CartellaGruppi) FillList(*ListBox2, *root);
   const std::string& current = Finestra1().GruppoSel;
   StaticText1->SetText(current.empty() ? kNone : current);
-  for (int i = 0; i < ListBox2->ListCount(); ++i) {
-    if (platform::same_text(ListBox2->List(i), current)) ListBox2->SetSelected(i, true);
-  }
+  SelectNamedRow(*ListBox2, current);
 }
 
 void FinestraLabel::ListBox2_Change(gui::ListBox& groups) {

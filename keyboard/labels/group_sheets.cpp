@@ -9,7 +9,7 @@
 #include "keyboard/labels/label_store.h"
 #include "keyboard/labels/sheets.h"
 #include "keyboard/shell/app.h"
-#include "platform/text.h"
+#include "platform/file_name.h"
 
 namespace keyboard {
 namespace {
@@ -22,10 +22,6 @@ constexpr ControlRow kNameControls[] = {
     {Kind::PushButton, "PushButton2", kNoIndex, 302, 90,  69, 20,  "Cancel", Shared,              Events::ActionOnly},
     {Kind::PushButton, "PushButton1", kNoIndex, 383, 90,  69, 20,  "OK",     Default,             Events::ActionOnly},
 };
-constexpr LabelHandler<GroupNameSheet> kNameHandlers[] = {
-    LABEL_HANDLER(GroupNameSheet, PushButton2, Action),
-    LABEL_HANDLER(GroupNameSheet, PushButton1, Action),
-};
 
 constexpr ControlRow kDeleteControls[] = {
     // class           name           index     left top wide high  caption                                        design             events
@@ -34,41 +30,26 @@ constexpr ControlRow kDeleteControls[] = {
     {Kind::PushButton, "PushButton2", kNoIndex, 222, 66,  69, 20,  "Cancel",                                      Shared,            Events::ActionOnly},
     {Kind::PushButton, "PushButton1", kNoIndex, 303, 66,  69, 20,  "OK",                                          Shared,            Events::ActionOnly},
 };
-constexpr LabelHandler<GroupDeleteSheet> kDeleteHandlers[] = {
-    LABEL_HANDLER(GroupDeleteSheet, Canvas1, Paint),
-    LABEL_HANDLER(GroupDeleteSheet, PushButton2, Action),
-    LABEL_HANDLER(GroupDeleteSheet, PushButton1, Action),
-};
 // clang-format on
 
 }  // namespace
 
 // ---- the name sheet
 
-void FinestraNuovoGruppo::Layout() {
-  SheetDesign(*this, "Senza titolo", 481, 133);
-}
-
-void FinestraNuovoGruppo::CreateControls() {
-  CreateLabelControls<GroupNameSheet>(*this, kNameControls, kNameHandlers);
-  StaticText1 = &Get<gui::StaticText>("StaticText1");
-  EditField1 = &Get<gui::EditField>("EditField1");
-  PushButton2 = &Get<gui::PushButton>("PushButton2");
-  PushButton1 = &Get<gui::PushButton>("PushButton1");
-}
+FinestraNuovoGruppo::FinestraNuovoGruppo() : NameSheet(kNameControls, 481, 133) {}
 
 void FinestraNuovoGruppo::Open() {
   LabelManagerWindow& manager = FinestraLabel();
-  if (manager.ModificaGruppo) EditField1->SetText(manager.ListBox2->Text());
+  if (manager.ModificaGruppo) shown_name_.Show(*EditField1, manager.ListBox2->Text());
 }
 
 void FinestraNuovoGruppo::PushButton1_Action(gui::PushButton&) {
-  const std::string name = EditField1->Text();
+  const std::string name = shown_name_.In(*EditField1);
   if (name.empty()) {
     gui::Beep();
     return;
   }
-  if (!IsSafeName(name)) {
+  if (!platform::is_safe_file_name(name)) {
     Refuse(*this,
            "A group's name cannot be \".\" or \"..\", nor hold \"/\" or control characters!");
     return;
@@ -104,10 +85,7 @@ void FinestraNuovoGruppo::PushButton1_Action(gui::PushButton&) {
     FillList(*manager.ListBox2, *root);
   }
   manager.StaticText1->SetText(name);
-  for (int i = 0; i < manager.ListBox2->ListCount(); ++i) {
-    if (platform::same_text(manager.ListBox2->List(i), name))
-      manager.ListBox2->SetSelected(i, true);
-  }
+  SelectNamedRow(*manager.ListBox2, name);
   Close();
 }
 
@@ -122,21 +100,7 @@ GroupNameSheet& FinestraNuovoGruppo() {
 
 // ---- the deletion question
 
-void AvvisoCancellazioneGruppo::Layout() {
-  SheetDesign(*this, "", 396, 106);
-}
-
-void AvvisoCancellazioneGruppo::CreateControls() {
-  CreateLabelControls<GroupDeleteSheet>(*this, kDeleteControls, kDeleteHandlers);
-  Canvas1 = &Get<gui::Canvas>("Canvas1");
-  StaticText1 = &Get<gui::StaticText>("StaticText1");
-  PushButton2 = &Get<gui::PushButton>("PushButton2");
-  PushButton1 = &Get<gui::PushButton>("PushButton1");
-}
-
-void AvvisoCancellazioneGruppo::Canvas1_Paint(gui::Canvas&, gui::Graphics& g) {
-  DrawCautionIcon(g);
-}
+AvvisoCancellazioneGruppo::AvvisoCancellazioneGruppo() : DeletionSheet(kDeleteControls) {}
 
 void AvvisoCancellazioneGruppo::PushButton1_Action(gui::PushButton&) {
   LabelManagerWindow& manager = FinestraLabel();
@@ -155,10 +119,6 @@ void AvvisoCancellazioneGruppo::PushButton1_Action(gui::PushButton&) {
     Finestra1().GruppoSel = "none";
     manager.StaticText1->SetText("none");
   }
-  Close();
-}
-
-void AvvisoCancellazioneGruppo::PushButton2_Action(gui::PushButton&) {
   Close();
 }
 

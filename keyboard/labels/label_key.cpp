@@ -5,6 +5,7 @@
 #include "keyboard/labels/FinestraLabel.h"
 #include "keyboard/labels/label_store.h"
 #include "keyboard/shell/app.h"
+#include "platform/file_name.h"
 #include "platform/text.h"
 
 namespace keyboard {
@@ -15,17 +16,16 @@ constexpr const char* kOpenLabelsWindow = "Open Labels Window";
 // A current group names a folder inside "Gruppi"; a name read back from the preferences file that
 // is no plain file name (a path, say) counts as no current group.
 bool HasCurrentGroup(const std::string& group) {
-  return !group.empty() && !platform::same_text(group, "none") && IsSafeName(group);
+  return !group.empty() && !platform::same_text(group, "none") &&
+         platform::is_safe_file_name(group);
 }
 
-// Adds a row for every listed item of `folder`; answers how many items were skipped.
-int32_t AddRows(gui::BevelButton& button, const gui::FolderItem& folder) {
+// Adds a row for every listed one of a folder's `items`; answers how many were skipped.
+int32_t AddRows(gui::BevelButton& button, const std::vector<gui::FolderItem>& items) {
   int32_t skipped = 0;
-  int n = folder.Count();
-  for (int i = 1; i <= n; ++i) {
-    auto item = folder.Item(i);
-    if (item && Listed(*item)) {
-      button.AddRow(item->Name());
+  for (const gui::FolderItem& item : items) {
+    if (Listed(item)) {
+      button.AddRow(item.Name());
     } else {
       ++skipped;
     }
@@ -39,14 +39,17 @@ bool Finestra1::TastoLabel_MouseDown(bottone& key, int, int) {
   app& a = App();
   if (HasCurrentGroup(GruppoSel) && a.CartellaGruppi) {
     a.CartellaEtichette = a.CartellaGruppi->Child(GruppoSel);
-    int n = a.CartellaEtichette->Count();
+    // Each folder is read once: its count and its rows come from the same listing.
+    const std::vector<gui::FolderItem> labels = a.CartellaEtichette->Items();
+    const auto n = static_cast<int32_t>(labels.size());
     key.DeleteAllRows();
     if (n >= 1) {
-      FileInvisibili = AddRows(key, *a.CartellaEtichette);
+      FileInvisibili = AddRows(key, labels);
       NumeroRigheLabelBevelButton = n - FileInvisibili;
       key.AddSeparator();
-      int m = a.CartellaGruppi->Count();
-      FileInvisibili = AddRows(key, *a.CartellaGruppi);
+      const std::vector<gui::FolderItem> groups = a.CartellaGruppi->Items();
+      const auto m = static_cast<int32_t>(groups.size());
+      FileInvisibili = AddRows(key, groups);
       NumeroRigheGruppiBevelButton = m - FileInvisibili;
       NumeroRigheTotaleBevelButton = NumeroRigheGruppiBevelButton + NumeroRigheLabelBevelButton;
     } else {

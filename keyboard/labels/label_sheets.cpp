@@ -7,6 +7,7 @@
 #include "keyboard/labels/label_controls.h"
 #include "keyboard/labels/label_store.h"
 #include "keyboard/labels/sheets.h"
+#include "platform/file_name.h"
 
 namespace keyboard {
 namespace {
@@ -21,10 +22,6 @@ constexpr ControlRow kLabelControls[] = {
     {Kind::PushButton, "PushButton2", kNoIndex, 321, 328,  69,  20, "Cancel",         Shared,              Events::ActionOnly},
     {Kind::PushButton, "PushButton1", kNoIndex, 402, 328,  69,  20, "OK",             Default,             Events::ActionOnly},
 };
-constexpr LabelHandler<LabelSheet> kLabelHandlers[] = {
-    LABEL_HANDLER(LabelSheet, PushButton2, Action),
-    LABEL_HANDLER(LabelSheet, PushButton1, Action),
-};
 
 constexpr ControlRow kDeleteControls[] = {
     // class           name           index     left top wide high  caption                                        design             events
@@ -33,47 +30,36 @@ constexpr ControlRow kDeleteControls[] = {
     {Kind::PushButton, "PushButton2", kNoIndex, 219, 66,  69, 20,  "Cancel",                                      Shared,            Events::ActionOnly},
     {Kind::PushButton, "PushButton1", kNoIndex, 300, 66,  69, 20,  "OK",                                          Shared,            Events::ActionOnly},
 };
-constexpr LabelHandler<LabelDeleteSheet> kDeleteHandlers[] = {
-    LABEL_HANDLER(LabelDeleteSheet, Canvas1, Paint),
-    LABEL_HANDLER(LabelDeleteSheet, PushButton2, Action),
-    LABEL_HANDLER(LabelDeleteSheet, PushButton1, Action),
-};
 // clang-format on
 
 }  // namespace
 
 // ---- the label sheet
 
-void FinestraNuovaLabel::Layout() {
-  SheetDesign(*this, "Senza titolo", 491, 368);
-}
+FinestraNuovaLabel::FinestraNuovaLabel() : NameSheet(kLabelControls, 491, 368) {}
 
 void FinestraNuovaLabel::CreateControls() {
-  CreateLabelControls<LabelSheet>(*this, kLabelControls, kLabelHandlers);
-  StaticText1 = &Get<gui::StaticText>("StaticText1");
-  EditField1 = &Get<gui::EditField>("EditField1");
+  NameSheet::CreateControls();
   StaticText2 = &Get<gui::StaticText>("StaticText2");
   EditField2 = &Get<gui::EditField>("EditField2");
-  PushButton2 = &Get<gui::PushButton>("PushButton2");
-  PushButton1 = &Get<gui::PushButton>("PushButton1");
 }
 
 void FinestraNuovaLabel::Open() {
   LabelManagerWindow& manager = FinestraLabel();
   if (manager.ModificaLabel) {
-    EditField1->SetText(manager.ListBox1->Text());
+    shown_name_.Show(*EditField1, manager.ListBox1->Text());
     // The preview's characters, without their styles.
     EditField2->SetText(manager.EditField1->Text());
   }
 }
 
 void FinestraNuovaLabel::PushButton1_Action(gui::PushButton&) {
-  const std::string title = EditField1->Text();
+  const std::string title = shown_name_.In(*EditField1);
   if (title.empty() || EditField2->Text().empty()) {
     gui::Beep();
     return;
   }
-  if (!IsSafeName(title)) {
+  if (!platform::is_safe_file_name(title)) {
     Refuse(*this,
            "A label's title cannot be \".\" or \"..\", nor hold \"/\" or control characters!");
     return;
@@ -120,21 +106,7 @@ LabelSheet& FinestraNuovaLabel() {
 
 // ---- the deletion question
 
-void AvvisoCancellazioneLabel::Layout() {
-  SheetDesign(*this, "", 396, 106);
-}
-
-void AvvisoCancellazioneLabel::CreateControls() {
-  CreateLabelControls<LabelDeleteSheet>(*this, kDeleteControls, kDeleteHandlers);
-  Canvas1 = &Get<gui::Canvas>("Canvas1");
-  StaticText1 = &Get<gui::StaticText>("StaticText1");
-  PushButton2 = &Get<gui::PushButton>("PushButton2");
-  PushButton1 = &Get<gui::PushButton>("PushButton1");
-}
-
-void AvvisoCancellazioneLabel::Canvas1_Paint(gui::Canvas&, gui::Graphics& g) {
-  DrawCautionIcon(g);
-}
+AvvisoCancellazioneLabel::AvvisoCancellazioneLabel() : DeletionSheet(kDeleteControls) {}
 
 void AvvisoCancellazioneLabel::PushButton1_Action(gui::PushButton&) {
   LabelManagerWindow& manager = FinestraLabel();
@@ -150,10 +122,6 @@ void AvvisoCancellazioneLabel::PushButton1_Action(gui::PushButton&) {
     }
     manager.ListBox1->RemoveRow(row);
   }
-  Close();
-}
-
-void AvvisoCancellazioneLabel::PushButton2_Action(gui::PushButton&) {
   Close();
 }
 

@@ -1,49 +1,33 @@
 #pragma once
-#include "gui/canvas.h"
 #include "gui/edit_field.h"
 #include "gui/push_button.h"
 #include "gui/static_text.h"
-#include "gui/window.h"
+#include "keyboard/labels/sheets.h"
 
 namespace keyboard {
 
 // The label sheet of the label manager: takes the title and text of a new label in the selected
 // group, or of the selected label when the manager's ModificaLabel is set as it opens. Closing it
 // destroys it.
-class FinestraNuovaLabel : public gui::Window {
+class FinestraNuovaLabel : public NameSheet {
  public:
-  gui::StaticText* StaticText1 = nullptr;
-  gui::EditField* EditField1 = nullptr;  // the title
   gui::StaticText* StaticText2 = nullptr;
-  gui::EditField* EditField2 = nullptr;    // the text, with its styles
-  gui::PushButton* PushButton2 = nullptr;  // Cancel
-  gui::PushButton* PushButton1 = nullptr;  // OK
+  gui::EditField* EditField2 = nullptr;  // the text, with its styles
 
-  void PushButton1_Action(gui::PushButton& sender);
-  void PushButton2_Action(gui::PushButton& sender);
-
+  FinestraNuovaLabel();
+  void PushButton1_Action(gui::PushButton& sender) override;
+  void PushButton2_Action(gui::PushButton& sender) override;
   void Open() override;
 
  protected:
-  void Layout() override;
   void CreateControls() override;
 };
 
 // The sheet that asks before the selected label is deleted.
-class AvvisoCancellazioneLabel : public gui::Window {
+class AvvisoCancellazioneLabel : public DeletionSheet {
  public:
-  gui::Canvas* Canvas1 = nullptr;
-  gui::StaticText* StaticText1 = nullptr;
-  gui::PushButton* PushButton2 = nullptr;  // Cancel
-  gui::PushButton* PushButton1 = nullptr;  // OK
-
-  void Canvas1_Paint(gui::Canvas& sender, gui::Graphics& g);
-  void PushButton1_Action(gui::PushButton& sender);
-  void PushButton2_Action(gui::PushButton& sender);
-
- protected:
-  void Layout() override;
-  void CreateControls() override;
+  AvvisoCancellazioneLabel();
+  void PushButton1_Action(gui::PushButton& sender) override;
 };
 
 using LabelSheet = FinestraNuovaLabel;

@@ -1,6 +1,7 @@
 #include "keyboard/labels/label_store.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <ctime>
 
 #include "gui/text_stream.h"
+#include "platform/file_name.h"
+#include "platform/text.h"
 
 namespace keyboard {
 namespace {
@@ -64,31 +67,38 @@ bool ReserveNote(const std::string& info, const std::string& name, const std::st
   return ok;
 }
 
-}  // namespace
-
-bool IsSafeName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (unsigned char c : name) {
-    if (c == '/' || c < 0x20 || c == 0x7f) return false;
+// The Trash keeps an item as files/NAME beside its note info/NAME.trashinfo, and both must fit a
+// file name: `base` is cut short where the note would not, between characters where it is UTF-8.
+std::string TrashName(const std::string& base, const std::string& suffix) {
+  constexpr size_t kNoteExtension = sizeof(".trashinfo") - 1;
+  const size_t room = NAME_MAX - kNoteExtension - suffix.size();
+  std::string name = base;
+  if (name.size() > room) {
+    size_t cut = room;
+    auto continuation = [&](size_t i) {
+      return (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80;
+    };
+    for (int k = 0; k < 3 && cut > 1 && continuation(cut); ++k) --cut;
+    name.resize(cut);
   }
-  return true;
+  return name + suffix;
 }
 
+}  // namespace
+
 std::optional<gui::FolderItem> ItemNamed(const gui::FolderItem& folder, std::string_view name) {
-  if (!IsSafeName(name)) return std::nullopt;
+  if (!platform::is_safe_file_name(name)) return std::nullopt;
   return folder.Child(std::string(name));
 }
 
 bool Listed(const gui::FolderItem& item) {
-  return item.Visible() && IsSafeName(item.Name());
+  return item.Visible() && platform::is_safe_file_name(item.Name());
 }
 
 std::vector<gui::FolderItem> ListedItems(const gui::FolderItem& folder) {
   std::vector<gui::FolderItem> out;
-  int n = folder.Count();
-  for (int i = 1; i <= n; ++i) {
-    auto item = folder.Item(i);
-    if (item && Listed(*item)) out.push_back(*item);
+  for (const gui::FolderItem& item : folder.Items()) {
+    if (Listed(item)) out.push_back(item);
   }
   return out;
 }
@@ -98,8 +108,20 @@ void FillList(gui::ListBox& list, const gui::FolderItem& folder) {
   for (const gui::FolderItem& item : ListedItems(folder)) list.AddRow(item.Name());
 }
 
+void SelectNamedRow(gui::ListBox& list, const std::string& name) {
+  for (int i = 0; i < list.ListCount(); ++i) {
+    if (list.List(i) == name) {
+      list.SetSelected(i, true);
+      return;
+    }
+  }
+  for (int i = 0; i < list.ListCount(); ++i) {
+    if (platform::same_text(list.List(i), name)) list.SetSelected(i, true);
+  }
+}
+
 RenameResult RenameWithoutReplacing(gui::FolderItem& item, const std::string& new_name) {
-  if (!IsSafeName(new_name)) return RenameResult::Failed;
+  if (!platform::is_safe_file_name(new_name)) return RenameResult::Failed;
   if (!item.Exists()) return RenameResult::Missing;
   if (item.Name() == new_name) return RenameResult::Done;
   gui::FolderItem target = item.Parent().Child(new_name);
@@ -121,7 +143,7 @@ bool MoveToTrash(const gui::FolderItem& item) {
   if (!MakeFolders(files.AbsolutePath()) || !MakeFolders(info)) return false;
   const std::string base = item.Name();
   for (int n = 1; n < 10000; ++n) {
-    std::string name = n == 1 ? base : base + "." + std::to_string(n);
+    std::string name = TrashName(base, n == 1 ? "" : "." + std::to_string(n));
     if (!ReserveNote(info, name, item.AbsolutePath())) {
       if (errno == EEXIST) continue;
       return false;

@@ -12,25 +12,27 @@
 // are listed, how a list is filled, and the operations that change the store.
 namespace keyboard {
 
-// A group name or label title becomes a path inside "Gruppi": it must be one plain file name.
-// Refused: "", ".", "..", and any name holding "/" or a control character (NUL, line breaks ...).
-bool IsSafeName(std::string_view name);
-
-// The item of that name directly inside `folder`; nothing when the name is not a safe one (so an
-// empty row text never stands for the folder itself).
+// A group name or label title becomes a path inside "Gruppi": it must be one plain file name
+// (platform::is_safe_file_name). The item of that name directly inside `folder`; nothing when the
+// name is not a safe one (so an empty row text never stands for the folder itself).
 std::optional<gui::FolderItem> ItemNamed(const gui::FolderItem& folder, std::string_view name);
 
 // An item that lists: visible (not dot-named) and under a safe name. Items that do not list still
 // count among their folder's items.
 bool Listed(const gui::FolderItem& item);
 
-// The listed items of a folder, in the folder's item order (none when it does not exist). Row r of
-// a list filled from the folder stands for element r.
+// The listed items of a folder, in the folder's item order (none when it does not exist), the
+// folder read once. Row r of a list filled from the folder stands for element r.
 std::vector<gui::FolderItem> ListedItems(const gui::FolderItem& folder);
 
 // The listing rule: the list is emptied, then every listed item of the folder is added under its
 // name.
 void FillList(gui::ListBox& list, const gui::FolderItem& folder);
+
+// Selects the row whose text is `name` exactly; only when no row is, every row equal to it with
+// letters compared without regard to case (on a case-sensitive file system "abc" and "ABC" are two
+// groups, and the one named is the one meant).
+void SelectNamedRow(gui::ListBox& list, const std::string& name);
 
 enum class RenameResult { Done, Taken, Missing, Failed };
 
@@ -40,7 +42,9 @@ RenameResult RenameWithoutReplacing(gui::FolderItem& item, const std::string& ne
 
 // Moves the item, whole, into the user's Trash (the folders are made when missing), under its own
 // name or, when the Trash holds that name already, under "name.2", "name.3" ..., with the note
-// that lets a trash viewer put it back. False when it could not be moved (the item stays).
+// that lets a trash viewer put it back. A name too long to leave room for the note's ".trashinfo"
+// is cut short in the Trash (the note keeps the whole original path). False when it could not be
+// moved (the item stays).
 bool MoveToTrash(const gui::FolderItem& item);
 
 // The group deletion rule: a group folder holding any item, invisible ones included, goes whole to

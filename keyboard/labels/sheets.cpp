@@ -3,8 +3,24 @@
 #include "gui/dialogs.h"
 #include "gui/static_text.h"
 #include "keyboard/labels/AvvisoLabel.h"
+#include "keyboard/labels/label_controls.h"
 
 namespace keyboard {
+namespace {
+
+// clang-format off
+constexpr LabelHandler<NameSheet> kNameHandlers[] = {
+    LABEL_HANDLER(NameSheet, PushButton2, Action),
+    LABEL_HANDLER(NameSheet, PushButton1, Action),
+};
+constexpr LabelHandler<DeletionSheet> kDeletionHandlers[] = {
+    LABEL_HANDLER(DeletionSheet, Canvas1, Paint),
+    LABEL_HANDLER(DeletionSheet, PushButton2, Action),
+    LABEL_HANDLER(DeletionSheet, PushButton1, Action),
+};
+// clang-format on
+
+}  // namespace
 
 void SheetDesign(gui::Window& w, const char* title, int width, int height) {
   w.SetFrame(8);  // sheet
@@ -46,6 +62,50 @@ void DrawCautionIcon(gui::Graphics& g) {
   g.DrawLine(2, 44, 44, 44);
   g.FillRect(21, 14, 5, 18);
   g.FillRect(21, 35, 5, 5);
+}
+
+void ShownName::Show(gui::EditField& field, const std::string& name) {
+  field.SetText(name);
+  shown_ = true;
+  name_ = name;
+  text_ = field.Text();
+}
+
+std::string ShownName::In(const gui::EditField& field) const {
+  std::string text = field.Text();
+  return shown_ && text == text_ ? name_ : text;
+}
+
+void NameSheet::Layout() {
+  SheetDesign(*this, "Senza titolo", width_, height_);
+}
+
+void NameSheet::CreateControls() {
+  CreateLabelControls<NameSheet>(*this, design_, kNameHandlers);
+  StaticText1 = &Get<gui::StaticText>("StaticText1");
+  EditField1 = &Get<gui::EditField>("EditField1");
+  PushButton2 = &Get<gui::PushButton>("PushButton2");
+  PushButton1 = &Get<gui::PushButton>("PushButton1");
+}
+
+void DeletionSheet::Layout() {
+  SheetDesign(*this, "", 396, 106);
+}
+
+void DeletionSheet::CreateControls() {
+  CreateLabelControls<DeletionSheet>(*this, design_, kDeletionHandlers);
+  Canvas1 = &Get<gui::Canvas>("Canvas1");
+  StaticText1 = &Get<gui::StaticText>("StaticText1");
+  PushButton2 = &Get<gui::PushButton>("PushButton2");
+  PushButton1 = &Get<gui::PushButton>("PushButton1");
+}
+
+void DeletionSheet::Canvas1_Paint(gui::Canvas&, gui::Graphics& g) {
+  DrawCautionIcon(g);
+}
+
+void DeletionSheet::PushButton2_Action(gui::PushButton&) {
+  Close();
 }
 
 }  // namespace keyboard

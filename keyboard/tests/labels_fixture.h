@@ -12,6 +12,8 @@
 #include "gui/list_box.h"
 #include "keyboard/labels/AvvisoLabel.h"
 #include "keyboard/labels/FinestraLabel.h"
+#include "keyboard/labels/group_sheets.h"
+#include "keyboard/labels/label_sheets.h"
 #include "keyboard/tests/keyboard_fixture.h"
 #include "testing/temp_dir.h"
 
@@ -115,15 +117,43 @@ class LabelsTest : public KeyboardTest {
     });
   }
 
-  // Clicks row `row` of a list as the user does.
+  // Clicks row `row` of a list as the user does: where it shows, so it must be in view.
   void ClickRow(gui::ListBox& list, int row) {
-    ui.ClickAt(*list.Owner(), list.Left() + 10, list.Top() + row * list.DefaultRowHeight() + 5);
+    const int shown = row - list.ScrollPosition();
+    ASSERT_TRUE(shown >= 0 && shown < list.VisibleRowCount()) << "row " << row << " is out of view";
+    ui.ClickAt(*list.Owner(), list.Left() + 10, list.Top() + shown * list.DefaultRowHeight() + 5);
   }
 
   testing_support::TempDir data;
 
  private:
   std::optional<std::string> old_data_home_;
+};
+
+// The same, started, with the label manager and its sheets at hand.
+class LabelManagerTest : public LabelsTest {
+ protected:
+  void SetUp() override { StartLabels(); }
+  LabelManagerWindow& Manager() { return FinestraLabel(); }
+  // Clicks the group's row, scrolled into view first when it lies below the rows that fit.
+  void SelectGroup(const std::string& name) {
+    auto& list = *Manager().ListBox2;
+    for (int i = 0; i < list.ListCount(); ++i) {
+      if (list.List(i) != name) continue;
+      ui.Scroll(list, i - list.ScrollPosition());
+      ClickRow(list, i);
+    }
+    ASSERT_EQ(list.Text(), name);
+  }
+  // No sheet is left open or hidden behind.
+  void ExpectNoSheet() {
+    EXPECT_EQ(gui::Existing<GroupNameSheet>(), nullptr);
+    EXPECT_EQ(gui::Existing<GroupDeleteSheet>(), nullptr);
+    EXPECT_EQ(gui::Existing<LabelSheet>(), nullptr);
+    EXPECT_EQ(gui::Existing<LabelDeleteSheet>(), nullptr);
+    EXPECT_EQ(gui::Existing<WarningSheet>(), nullptr);
+    EXPECT_EQ(ui.StarvedModals(), 0);
+  }
 };
 
 }  // namespace keyboard::tests

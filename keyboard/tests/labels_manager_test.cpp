@@ -3,34 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "gui/dialogs.h"
-#include "keyboard/labels/group_sheets.h"
-#include "keyboard/labels/label_sheets.h"
 #include "keyboard/tests/labels_fixture.h"
 
 namespace keyboard::tests {
 namespace {
-
-class LabelManagerTest : public LabelsTest {
- protected:
-  void SetUp() override { StartLabels(); }
-  LabelManagerWindow& Manager() { return FinestraLabel(); }
-  void SelectGroup(const std::string& name) {
-    auto& list = *Manager().ListBox2;
-    for (int i = 0; i < list.ListCount(); ++i) {
-      if (list.List(i) == name) ClickRow(list, i);
-    }
-    ASSERT_EQ(list.Text(), name);
-  }
-  // No sheet is left open or hidden behind.
-  void ExpectNoSheet() {
-    EXPECT_EQ(gui::Existing<GroupNameSheet>(), nullptr);
-    EXPECT_EQ(gui::Existing<GroupDeleteSheet>(), nullptr);
-    EXPECT_EQ(gui::Existing<LabelSheet>(), nullptr);
-    EXPECT_EQ(gui::Existing<LabelDeleteSheet>(), nullptr);
-    EXPECT_EQ(gui::Existing<WarningSheet>(), nullptr);
-    EXPECT_EQ(ui.StarvedModals(), 0);
-  }
-};
 
 TEST_F(LabelManagerTest, OpensOnTheCurrentGroupWithItsVisibleLabels) {
   Label("G1", "b", "B");
@@ -412,48 +388,6 @@ TEST_F(LabelManagerTest, RemoveLabelDeletesTheFileForGoodAndOnlyItsRow) {
   EXPECT_EQ(Names(root() / "G"), (std::vector<std::string>{"a", "c"}));
   EXPECT_EQ(Rows(*m.ListBox1), (std::vector<std::string>{"a", "c"}));
   EXPECT_TRUE(Names(trash()).empty());
-  ExpectNoSheet();
-}
-
-TEST_F(LabelManagerTest, AFailedWriteOrDeletionWarnsAndKeepsWhatTheUserHas) {
-  Label("G", "a", "A");
-  Label("Full", "f", "F");
-  w().GruppoSel = "Full";
-  auto& m = Manager();
-  SelectGroup("G");
-
-  // A title the file system refuses (longer than a file name may be): the sheet stays open with
-  // the typed text.
-  const std::string too_long(256, 'x');
-  std::string warning;
-  InSheet<LabelSheet>([&](LabelSheet& s) {
-    s.EditField1->SetText(too_long);
-    s.EditField2->SetText("typed with care");
-    ui.Click(*s.PushButton1);
-  });
-  ExpectWarning(&warning);
-  InSheet<LabelSheet>([&](LabelSheet& s) {
-    EXPECT_EQ(s.EditField2->Text(), "typed with care");
-    ui.Click(*s.PushButton2);
-  });
-  ui.Click(*m.BevelButton4);
-  EXPECT_EQ(warning, "The label could not be saved!");
-  EXPECT_EQ(Names(root() / "G"), (std::vector<std::string>{"a"}));
-
-  // A Trash that cannot be made: the group stays, listed, and stays the current group.
-  fs::remove_all(data.path());
-  std::ofstream(data.path()) << "a file where the data folder should be";
-  SelectGroup("Full");
-  InSheet<GroupDeleteSheet>([&](GroupDeleteSheet& s) { ui.Click(*s.PushButton1); });
-  ExpectWarning(&warning);
-  ui.Click(*m.BevelButton2);
-  EXPECT_EQ(warning, "The group could not be deleted!");
-  EXPECT_EQ(Read(root() / "Full" / "f"), "F");
-  EXPECT_EQ(Rows(*m.ListBox2), (std::vector<std::string>{"Full", "G"}));
-  EXPECT_EQ(m.ListBox2->Text(), "Full");
-  EXPECT_EQ(w().GruppoSel, "Full");
-  fs::remove(data.path());
-  fs::create_directories(data.path());
   ExpectNoSheet();
 }
 

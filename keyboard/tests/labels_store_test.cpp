@@ -10,39 +10,17 @@ namespace {
 
 using LabelStoreTest = LabelsTest;
 
-TEST(LabelNames, OnlyASinglePlainFileNameIsSafe) {
-  struct Case {
-    std::string name;
-    bool safe;
-  };
-  const Case cases[] = {
-      {"G1", true},
-      {"Saluti e firme", true},
-      {"...", true},
-      {"a.b", true},
-      {"Ünïcode ✓", true},
-      {" spaced ", true},
-      {"", false},
-      {".", false},
-      {"..", false},
-      {"a/b", false},
-      {"/", false},
-      {"../escape", false},
-      {"line\nbreak", false},
-      {std::string("nul\0x", 5), false},
-      {"tab\t", false},
-      {"del\x7f", false},
-      {"\r", false},
-  };
+TEST(LabelNames, ARowStandsForAnItemOnlyUnderASafeName) {
   const gui::FolderItem folder("/groups");
-  for (const Case& c : cases) {
-    EXPECT_EQ(IsSafeName(c.name), c.safe) << "name: " << c.name;
-    // A row's item is formed only from a safe name: never the folder itself, never outside it.
-    auto item = ItemNamed(folder, c.name);
-    ASSERT_EQ(item.has_value(), c.safe) << "name: " << c.name;
-    if (item) {
-      EXPECT_EQ(item->Parent(), folder) << "name: " << c.name;
-    }
+  for (std::string name : {"G1", "...", "caf\xe9", " spaced "}) {
+    auto item = ItemNamed(folder, name);
+    ASSERT_TRUE(item) << name;
+    EXPECT_EQ(item->Parent(), folder) << name;
+    EXPECT_EQ(item->Name(), name);
+  }
+  // Never the folder itself, never outside it.
+  for (std::string name : {"", ".", "..", "../escape", "a/b", "line\nbreak"}) {
+    EXPECT_FALSE(ItemNamed(folder, name)) << name;
   }
 }
 
@@ -110,6 +88,36 @@ TEST_F(LabelStoreTest, DeletingAGroupTrashesItWholeOrRemovesItWhenEmpty) {
   EXPECT_TRUE(DeleteGroup(gui::FolderItem((root() / "Full").string())));
   EXPECT_EQ(Read(trash() / "Full" / "hello"), "Hello!");
   EXPECT_EQ(Read(trash() / "Full.2" / "again"), "Again");
+}
+
+TEST_F(LabelStoreTest, AGroupNameTooLongForItsTrashNoteIsCutShortInTheTrash) {
+  const std::string longest(255, 'g');  // the longest file name
+  std::string accented;
+  for (int i = 0; i < 127; ++i) accented += "\xc3\xa9";  // é
+  accented += "x";
+  struct Case {
+    std::string name;
+    std::string in_trash;  // with its note beside it as NAME.trashinfo (10 bytes more)
+  };
+  const Case cases[] = {
+      {std::string(245, 'f'), std::string(245, 'f')},  // just fits
+      {longest, std::string(245, 'g')},
+      {longest, std::string(243, 'g') + ".2"},  // a second one of that name
+      {accented, accented.substr(0, 244)},      // cut between characters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    Label(c.name, "label", "text");
+    EXPECT_TRUE(DeleteGroup(gui::FolderItem((root() / c.name).string())));
+    EXPECT_FALSE(fs::exists(root() / c.name));
+    EXPECT_EQ(Read(trash() / c.in_trash / "label"), "text");
+    std::string note = Read(data.path() / "Trash" / "info" / (c.in_trash + ".trashinfo"));
+    EXPECT_NE(note.find("[Trash Info]\nPath="), std::string::npos);
+  }
+  // The note keeps the whole of the original path.
+  EXPECT_NE(Read(data.path() / "Trash" / "info" / (std::string(245, 'g') + ".trashinfo"))
+                .find("Path=" + (root() / longest).string() + "\n"),
+            std::string::npos);
 }
 
 TEST_F(LabelStoreTest, ALabelReadsAsItsPlainCharactersAtItsListedPosition) {

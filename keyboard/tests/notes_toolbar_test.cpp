@@ -13,6 +13,7 @@
 #include "gui/folder_item.h"
 #include "keyboard/preferences/Preferenze.h"
 #include "keyboard/tests/typing_fixture.h"
+#include "testing/ramfs_dir.h"
 #include "testing/temp_dir.h"
 
 namespace keyboard::tests {
@@ -95,6 +96,26 @@ TEST_F(NotesTest, SaveThatFailsSaysSoAndChangesNeitherTitleNorDocumentNorWhatIsI
   EXPECT_EQ(ui.Dialogs().size(), 2u);
   EXPECT_EQ(w().Title(), "Note");
   EXPECT_FALSE(w().TestoCambiato);
+}
+
+TEST_F(NotesTest, WithoutExtendedAttributesTheNotesAreSavedAsTheirTextAndTheSaveSucceeds) {
+  testing_support::RamfsDir ramfs;
+  ASSERT_TRUE(ramfs.ok()) << ramfs.error();
+  const std::string path = ramfs.path() / "Doc QBKeyboard";
+  ui.AnswerSaveDialog(path);
+  w().RegistraFile();
+  EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_EQ(w().Title(), "Doc QBKeyboard");
+  ASSERT_TRUE(w().Documento.has_value());
+  EXPECT_FALSE(w().TestoCambiato);
+  EXPECT_EQ(Reload(path), (std::vector<gui::StyleRun>{{"Ciao mondo", {}}}));
+  // Saving again into the document, too.
+  w().CampoTesto->SetText("again");
+  w().TestoCambiato = true;
+  w().RegistraFile();
+  EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_FALSE(w().TestoCambiato);
+  EXPECT_EQ(Reload(path), (std::vector<gui::StyleRun>{{"again", {}}}));
 }
 
 TEST_F(NotesTest, StyleDataThatDoesNotFitTheTextOpensAsPlainText) {

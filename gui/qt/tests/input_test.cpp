@@ -6,10 +6,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QWheelEvent>
 
 #include "gui/qt/tests/tiny_window.h"
 
@@ -194,6 +197,46 @@ TEST_F(Input, TypedTextSliderChangesAndTabClicksReachTheModel) {
   EXPECT_TRUE(w.check->Value());
   QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(w.list->Left() + 5, w.list->Top() + 25));
   EXPECT_EQ(w.list->ListIndex(), 1);
+}
+
+TEST_F(Input, TheWheelAndTheScrollBarScrollAListWhoseRowsStillTakeClicksThroughTheWindow) {
+  auto& w = Open(0);
+  auto& view = View(w);
+  for (int i = 2; i < 12; ++i) w.list->AddRow("row " + std::to_string(i));  // 3 of 12 fit
+  auto& tree = static_cast<QTreeWidget&>(WidgetOf(*w.list));
+  QScrollBar& bar = *tree.verticalScrollBar();
+  Turn();
+  EXPECT_EQ(bar.maximum(), 9);
+
+  // The wheel over the rows reaches the list (the rows themselves let the pointer through).
+  QPoint over_rows(w.list->Left() + 20, w.list->Top() + 25);
+  ASSERT_EQ(view.childAt(over_rows), &tree);
+  QWheelEvent wheel(QPointF(tree.mapFrom(&view, over_rows)), QPointF(view.mapToGlobal(over_rows)),
+                    QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
+  QApplication::sendEvent(&tree, &wheel);
+  const int notch = QApplication::wheelScrollLines();
+  EXPECT_EQ(w.list->ScrollPosition(), notch);
+  EXPECT_EQ(bar.value(), notch);
+
+  // A click on the second row shown goes through the window to the model's row.
+  QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, over_rows);
+  EXPECT_EQ(w.list->ListIndex(), notch + 1);
+  EXPECT_TRUE(tree.topLevelItem(notch + 1)->isSelected());
+
+  // The bar's arrows and its drag, and the model's own scrolling, stay in step.
+  bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(w.list->ScrollPosition(), notch + 1);
+  bar.triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(w.list->ScrollPosition(), 9);
+  w.list->SetScrollPosition(2);
+  EXPECT_EQ(bar.value(), 2);
+  w.list->DeleteAllRows();
+  for (int i = 0; i < 30; ++i) w.list->AddRow("again");
+  w.list->SetScrollPosition(20);
+  Turn();  // Qt lays the new rows out
+  EXPECT_EQ(bar.value(), 20);
+  EXPECT_EQ(bar.maximum(), 27);
 }
 
 TEST_F(Input, BevelPopUpMenuChoosesARowAndTheModelHearsTheRelease) {

@@ -19,6 +19,17 @@ void XClicker::Click(int x, int y) {
   XSync(d, False);
 }
 
+void XClicker::Wheel(int x, int y, int notches) {
+  auto* d = static_cast<Display*>(display_);
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  const unsigned int button = notches > 0 ? 5 : 4;  // X's wheel down and up
+  for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
+    XTestFakeButtonEvent(d, button, True, CurrentTime);
+    XTestFakeButtonEvent(d, button, False, CurrentTime);
+  }
+  XSync(d, False);
+}
+
 uint32_t XClicker::Focus() {
   Window w = 0;
   int revert = 0;

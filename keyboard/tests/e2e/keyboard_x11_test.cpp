@@ -6,9 +6,14 @@
 #include <stdlib.h>
 
 #include <QEvent>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "gui/qt/desktop.h"
@@ -16,6 +21,7 @@
 #include "gui/qt/tests/x_clicker.h"
 #include "gui/qt/window_view.h"
 #include "keyboard/Finestra1.h"
+#include "keyboard/labels/FinestraLabel.h"
 #include "keyboard/shell/program_services.h"
 #include "keyboard/shell/sound_bridge.h"
 #include "keyboard/shell/startup.h"
@@ -95,6 +101,19 @@ class KeyboardOnX11 : public ::testing::Test {
                                    program->Loop(), *receiver, expected);
   }
 
+  // Turns the loop until `done` holds or 5 s have passed; answers whether it holds.
+  template <class F>
+  static bool TurnUntil(F done) {
+    const auto deadline = SteadyTime::now() + std::chrono::seconds(5);
+    while (!done() && SteadyTime::now() < deadline) program->Loop().turn(20);
+    return done();
+  }
+  // A point of a control's widget (in the widget's own coordinates) on the screen.
+  static QPoint OnScreen(gui::RectControl& control, QPoint at) {
+    QWidget* widget = desktop->ViewOf(*control.Owner())->WidgetOf(control);
+    return widget->mapToGlobal(at);
+  }
+
   static inline gui::SteadyClock clock;
   static inline platform::test_support::Xvfb* server = nullptr;
   static inline testing_support::TempDir* prefs = nullptr;
@@ -126,6 +145,54 @@ TEST_F(KeyboardOnX11, ClickedKeysReachTheFocusedClientWhichKeepsTheFocus) {
   EXPECT_EQ(Click(Finestra1().Get<gui::RectControl>("TastoSINISTRA"), 2),
             (Events{"down 113", "up 113"}));
   EXPECT_EQ(clicker->Focus(), focus);
+}
+
+// The label manager's lists hold more rows than fit (11 whole rows): the wheel over the labels and
+// a click on the groups' scroll bar, as a pen gives it, bring the rows below into reach.
+TEST_F(KeyboardOnX11, LabelsAndGroupsBelowTheRowsThatFitAreReachedByScrolling) {
+  namespace fs = std::filesystem;
+  const fs::path root = prefs->path() / "Gruppi";
+  auto numbered = [](const char* prefix, int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%02d", prefix, i);
+    return std::string(name);
+  };
+  for (int g = 0; g < 20; ++g) fs::create_directories(root / numbered("G", g));
+  for (int i = 0; i < 30; ++i) std::ofstream(root / "G00" / numbered("L", i)) << "text " << i;
+  Finestra1().GruppoSel = "G00";
+  Finestra1().Hide();  // it floats above every window
+  keyboard::LabelManagerWindow& m = keyboard::FinestraLabel();
+  m.Show();
+  QWidget* view = desktop->ViewOf(m);
+  ASSERT_TRUE(TurnUntil([&] { return view->windowHandle() && view->windowHandle()->isExposed(); }));
+  ASSERT_EQ(m.ListBox1->ListCount(), 30);
+  ASSERT_EQ(m.ListBox2->ListCount(), 20);
+
+  // The wheel over the labels, then the last row in view: the last label.
+  gui::ListBox& labels = *m.ListBox1;
+  QPoint over_labels = OnScreen(labels, QPoint(60, 30));
+  clicker->Wheel(over_labels.x(), over_labels.y(), 10);
+  EXPECT_TRUE(TurnUntil([&] { return labels.ScrollPosition() == 19; })) << labels.ScrollPosition();
+  QPoint last_label = OnScreen(labels, QPoint(60, 10 * 20 + 10));
+  clicker->Click(last_label.x(), last_label.y());
+  EXPECT_TRUE(TurnUntil([&] { return labels.ListIndex() == 29; })) << labels.ListIndex();
+  EXPECT_EQ(m.EditField1->Text(), "text 29");
+
+  // A click low in the groups' scroll bar pages down; the last row in view is then the last group.
+  gui::ListBox& groups = *m.ListBox2;
+  auto* tree = static_cast<QTreeWidget*>(desktop->ViewOf(m)->WidgetOf(groups));
+  QScrollBar* bar = tree->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  QPoint trough = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() - 2 * bar->width()));
+  clicker->Click(trough.x(), trough.y());
+  EXPECT_TRUE(TurnUntil([&] { return groups.ScrollPosition() == 9; })) << groups.ScrollPosition();
+  QPoint last_group = OnScreen(groups, QPoint(60, 10 * 20 + 10));
+  clicker->Click(last_group.x(), last_group.y());
+  EXPECT_TRUE(TurnUntil([&] { return groups.Text() == "G19"; })) << groups.Text();
+  EXPECT_EQ(m.StaticText1->Text(), "G19");
+
+  m.Close();
+  Finestra1().Show();
 }
 
 }  // namespace

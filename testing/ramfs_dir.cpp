@@ -1,0 +1,50 @@
+#include "testing/ramfs_dir.h"
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace testing_support {
+namespace {
+
+// "" once this process has a mount namespace of its own whose mounts reach no other.
+std::string PrivateMounts() {
+  static const std::string error = [] {
+    if (::unshare(CLONE_NEWNS) != 0)
+      return std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return std::string("making / private: ") + std::strerror(errno);
+    return std::string();
+  }();
+  return error;
+}
+
+}  // namespace
+
+RamfsDir::RamfsDir() {
+  error_ = PrivateMounts();
+  if (!ok()) return;
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/qbramfs-XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
+    error_ = std::string("mkdtemp: ") + std::strerror(errno);
+    return;
+  }
+  path_ = pattern;
+  if (::mount("ramfs", pattern.c_str(), "ramfs", 0, "mode=0700") != 0) {
+    error_ = "mounting a ramfs on " + pattern + ": " + std::strerror(errno);
+    return;
+  }
+  mounted_ = true;
+}
+
+RamfsDir::~RamfsDir() {
+  if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  if (!path_.empty()) ::rmdir(path_.c_str());
+}
+
+}  // namespace testing_support

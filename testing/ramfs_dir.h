@@ -1,0 +1,27 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace testing_support {
+
+// A fresh folder on a ramfs, a file system that keeps no extended attributes, mounted in a mount
+// namespace of this process's own (made on first use, its mounts private), so nothing outside the
+// process sees it and it goes with the process. Needs root; error() says why it could not be made.
+class RamfsDir {
+ public:
+  RamfsDir();
+  ~RamfsDir();
+  RamfsDir(const RamfsDir&) = delete;
+  RamfsDir& operator=(const RamfsDir&) = delete;
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::string error_;
+  bool mounted_ = false;
+};
+
+}  // namespace testing_support
