@@ -14,14 +14,6 @@
 namespace bridge {
 namespace {
 
-bool fill_address(const std::string& path, sockaddr_un& a) {
-  a = {};
-  a.sun_family = AF_UNIX;
-  if (path.size() >= sizeof a.sun_path) return false;
-  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
-
 bool send_all(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -52,7 +44,7 @@ CommandServer::~CommandServer() {
 bool CommandServer::listen(const std::string& path, std::string& reason) {
   close();
   sockaddr_un addr;
-  if (!fill_address(path, addr)) {
+  if (!socket_address(path, addr)) {
     reason = path + ": the path is too long for a socket";
     return false;
   }
@@ -115,11 +107,7 @@ void CommandServer::accept_peers() {
   for (;;) {
     int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    bool ours =
-        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == allowedUid_;
-    if (!ours || peers_.size() >= kMaxConnections) {
+    if (!peer_is_user(fd, allowedUid_) || peers_.size() >= kMaxConnections) {
       ::close(fd);
       continue;
     }
