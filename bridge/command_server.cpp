@@ -113,6 +113,31 @@ void CommandServer::accept_peers() {
     }
     auto watch = loop_.watch(fd, [this, fd] { serve(fd); });
     peers_[fd] = Peer{watch, {}};
+    start_frame_clock(fd);
+  }
+}
+
+void CommandServer::start_frame_clock(int fd) {
+  Peer& peer = peers_.at(fd);
+  gui::Clock& clock = loop_.clock();
+  clock.cancel(peer.deadline);
+  gui::Millis due = clock.now() + kFrameTimeoutMs;
+  peer.deadline = clock.call_at(due, [this, fd, due] { frame_overdue(fd, due); });
+}
+
+void CommandServer::frame_overdue(int fd, gui::Millis due) {
+  auto it = peers_.find(fd);
+  if (it == peers_.end()) return;
+  it->second.deadline = 0;
+  // What arrived in time while the loop was busy is still served; a frame answered there starts
+  // the clock afresh.
+  serve(fd);
+  it = peers_.find(fd);
+  if (it == peers_.end() || it->second.deadline != 0) return;
+  if (loop_.clock().now() - due >= kLoopHeldUpMs) {
+    start_frame_clock(fd);
+  } else {
+    drop(fd);
   }
 }
 
@@ -147,6 +172,7 @@ void CommandServer::serve(int fd) {
     auto reply = handler_(command->name, command->arguments);
     // The handler may have run long; `buffer` still belongs to this live peer.
     if (!send_all(fd, encode_frame(reply))) return drop(fd);
+    start_frame_clock(fd);
   }
   if (ended) drop(fd);
 }
@@ -155,6 +181,7 @@ void CommandServer::drop(int fd) {
   auto it = peers_.find(fd);
   if (it == peers_.end()) return;
   loop_.unwatch(it->second.watch);
+  loop_.clock().cancel(it->second.deadline);
   ::close(fd);
   peers_.erase(it);
 }
