@@ -1,5 +1,6 @@
 #include "bridge/command_frame.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -72,6 +73,10 @@ bool ensure_private_folder(const std::string& folder, uid_t uid, std::string& re
     reason = folder + ": " + std::strerror(errno);
     return false;
   }
+  return check_private_folder(folder, uid, reason);
+}
+
+bool check_private_folder(const std::string& folder, uid_t uid, std::string& reason) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) {
     reason = folder + ": " + std::strerror(errno);
@@ -87,6 +92,20 @@ bool ensure_private_folder(const std::string& folder, uid_t uid, std::string& re
     return true;
   }
   return false;
+}
+
+bool peer_is_user(int fd, uid_t uid) {
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == uid;
+}
+
+bool socket_address(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
 }
 
 }  // namespace bridge

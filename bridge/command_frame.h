@@ -1,5 +1,6 @@
 #pragma once
 #include <sys/types.h>
+#include <sys/un.h>
 
 #include <cstdint>
 #include <functional>
@@ -37,8 +38,16 @@ struct CommandSocketPlace {
 CommandSocketPlace command_socket_place(const std::function<const char*(const char*)>& env,
                                         uid_t uid);
 
-// Makes the folder (0700) if it is missing and checks that it is a real folder (not a link) of
-// `uid` that nobody else can enter. False, with the reason, when it is not.
+// Checks that the folder is a real folder (not a link) of `uid` that nobody else can enter. False,
+// with the reason, when it is not.
+bool check_private_folder(const std::string& folder, uid_t uid, std::string& reason);
+// The same, after making the folder (0700) if it is missing.
 bool ensure_private_folder(const std::string& folder, uid_t uid, std::string& reason);
+
+// True when the process at the other end of a connected local socket runs as `uid`.
+bool peer_is_user(int fd, uid_t uid);
+
+// The address of a local socket at `path`; false when the path is too long for one.
+bool socket_address(const std::string& path, sockaddr_un& address);
 
 }  // namespace bridge

@@ -14,14 +14,6 @@
 namespace bridge {
 namespace {
 
-bool fill_address(const std::string& path, sockaddr_un& a) {
-  a = {};
-  a.sun_family = AF_UNIX;
-  if (path.size() >= sizeof a.sun_path) return false;
-  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
-
 bool send_all(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -52,7 +44,7 @@ CommandServer::~CommandServer() {
 bool CommandServer::listen(const std::string& path, std::string& reason) {
   close();
   sockaddr_un addr;
-  if (!fill_address(path, addr)) {
+  if (!socket_address(path, addr)) {
     reason = path + ": the path is too long for a socket";
     return false;
   }
@@ -115,16 +107,37 @@ void CommandServer::accept_peers() {
   for (;;) {
     int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    bool ours =
-        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == allowedUid_;
-    if (!ours || peers_.size() >= kMaxConnections) {
+    if (!peer_is_user(fd, allowedUid_) || peers_.size() >= kMaxConnections) {
       ::close(fd);
       continue;
     }
     auto watch = loop_.watch(fd, [this, fd] { serve(fd); });
     peers_[fd] = Peer{watch, {}};
+    start_frame_clock(fd);
+  }
+}
+
+void CommandServer::start_frame_clock(int fd) {
+  Peer& peer = peers_.at(fd);
+  gui::Clock& clock = loop_.clock();
+  clock.cancel(peer.deadline);
+  gui::Millis due = clock.now() + kFrameTimeoutMs;
+  peer.deadline = clock.call_at(due, [this, fd, due] { frame_overdue(fd, due); });
+}
+
+void CommandServer::frame_overdue(int fd, gui::Millis due) {
+  auto it = peers_.find(fd);
+  if (it == peers_.end()) return;
+  it->second.deadline = 0;
+  // What arrived in time while the loop was busy is still served; a frame answered there starts
+  // the clock afresh.
+  serve(fd);
+  it = peers_.find(fd);
+  if (it == peers_.end() || it->second.deadline != 0) return;
+  if (loop_.clock().now() - due >= kLoopHeldUpMs) {
+    start_frame_clock(fd);
+  } else {
+    drop(fd);
   }
 }
 
@@ -159,6 +172,7 @@ void CommandServer::serve(int fd) {
     auto reply = handler_(command->name, command->arguments);
     // The handler may have run long; `buffer` still belongs to this live peer.
     if (!send_all(fd, encode_frame(reply))) return drop(fd);
+    start_frame_clock(fd);
   }
   if (ended) drop(fd);
 }
@@ -167,6 +181,7 @@ void CommandServer::drop(int fd) {
   auto it = peers_.find(fd);
   if (it == peers_.end()) return;
   loop_.unwatch(it->second.watch);
+  loop_.clock().cancel(it->second.deadline);
   ::close(fd);
   peers_.erase(it);
 }

@@ -13,7 +13,9 @@ namespace bridge {
 // The local socket the add-in's script commands arrive on. It accepts only peers of this user
 // (from the socket's peer credentials), reads whole frames, hands each command to the handler on
 // the loop and answers with the handler's result. A frame too long or malformed ends its
-// connection with nothing handled.
+// connection with nothing handled, and so does a frame not complete within kFrameTimeoutMs of the
+// loop's clock from the connection's start or its previous answer: a stalled client must not keep
+// one of the few connections for ever.
 class CommandServer {
  public:
   // The command's name and its key/value pairs; answers the reply's fields.
@@ -32,15 +34,22 @@ class CommandServer {
 
   size_t connections() const { return peers_.size(); }
   static constexpr size_t kMaxConnections = 16;
+  static constexpr gui::Millis kFrameTimeoutMs = 5000;
+  // A time-out checked this late means the loop was held up elsewhere (a command connecting to
+  // Votarium), not that the client stalled.
+  static constexpr gui::Millis kLoopHeldUpMs = 1000;
 
  private:
   struct Peer {
     gui::EventLoop::WatchId watch;
     std::string buffer;
+    gui::Clock::CallId deadline = 0;
   };
   void accept_peers();
   void serve(int fd);
   void drop(int fd);
+  void start_frame_clock(int fd);
+  void frame_overdue(int fd, gui::Millis due);
 
   gui::EventLoop& loop_;
   Handler handler_;

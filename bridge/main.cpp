@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bridge/agent_log.h"
 #include "bridge/command_frame.h"
 #include "bridge/command_server.h"
 #include "bridge/ipc_channel.h"
@@ -81,7 +82,7 @@ int main(int, char** argv) {
   std::string reason;
   if ((place.privateFolder && !bridge::ensure_private_folder(place.folder, geteuid(), reason)) ||
       !commands.listen(place.path, reason)) {
-    agent.Log("Unable to receive the add-in's commands: " + reason);
+    agent.Log("Unable to receive the add-in's commands: " + bridge::sanitize_for_log(reason));
   }
 
   loop.run();

@@ -54,26 +54,33 @@ int main(int argc, char** argv) {
   std::string frame = bridge::encode_frame(fields);
   if (frame.size() - 4 > bridge::kMaxFrameBody) return fail("the command is longer than 1 MiB");
 
-  auto place =
-      bridge::command_socket_place([](const char* n) { return std::getenv(n); }, geteuid());
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (place.path.size() >= sizeof addr.sun_path) return fail(place.path + ": path too long");
-  std::memcpy(addr.sun_path, place.path.c_str(), place.path.size() + 1);
+  const uid_t uid = geteuid();
+  auto place = bridge::command_socket_place([](const char* n) { return std::getenv(n); }, uid);
+  std::string reason;
+  // Anyone may make the folder in /tmp before the agent does: only one of ours, closed to others,
+  // is trusted, and only an agent of ours at the other end is given the command.
+  if (place.privateFolder && !bridge::check_private_folder(place.folder, uid, reason)) {
+    return fail(reason);
+  }
+  sockaddr_un addr;
+  if (!bridge::socket_address(place.path, addr)) return fail(place.path + ": path too long");
 
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     return fail("no agent answers at " + place.path + ": " + std::strerror(errno));
+  }
+  if (!bridge::peer_is_user(fd, uid)) {
+    return fail("what answers at " + place.path + " runs as another user");
   }
   if (!send_all(fd, frame)) return fail("the agent closed the connection");
   // A command may keep the agent busy for minutes (connecting to Votarium): wait as long as it
   // takes.
   char header[4];
   if (!read_exact(fd, header, sizeof header)) return fail("the agent refused the command");
-  std::string body(bridge::read_be32(header), '\0');
-  if (body.size() > bridge::kMaxFrameBody || !read_exact(fd, body.data(), body.size())) {
-    return fail("the agent's answer was cut short");
-  }
+  uint32_t length = bridge::read_be32(header);
+  if (length > bridge::kMaxFrameBody) return fail("the agent's answer is longer than 1 MiB");
+  std::string body(length, '\0');
+  if (!read_exact(fd, body.data(), body.size())) return fail("the agent's answer was cut short");
   ::close(fd);
   return 0;
 }

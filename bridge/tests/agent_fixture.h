@@ -1,8 +1,10 @@
 #pragma once
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -64,6 +66,16 @@ class VotariumPeer {
     return conn_ >= 0;
   }
   void send(const std::string& s) { ::send(conn_, s.data(), s.size(), MSG_NOSIGNAL); }
+  // Waits (up to 5 s) until everything sent has reached the agent's end of the link, so that the
+  // agent's next read finds it.
+  bool delivered() {
+    for (int i = 0; i < 250; ++i) {
+      int unsent = 0;
+      if (ioctl(conn_, SIOCOUTQ, &unsent) == 0 && unsent == 0) return true;
+      poll(nullptr, 0, 20);
+    }
+    return false;
+  }
   // Everything the agent has sent so far (its sends are done by the time it returns).
   std::string received() {
     std::string out;

@@ -143,6 +143,102 @@ TEST_F(CommandServerTest, LargestFrameIsAccepted) {
   close(fd);
 }
 
+// Sixteen clients that never finish a frame hold every connection, so a seventeenth is closed at
+// once; five seconds of the loop's clock later they are all closed and commands get through again.
+TEST_F(CommandServerTest, StalledClientsHoldTheCapOnlyUntilTheirFramesAreOverdue) {
+  std::vector<int> stalled;
+  for (size_t i = 0; i < bridge::CommandServer::kMaxConnections; ++i) {
+    stalled.push_back(connect_to(path));
+    pump();
+  }
+  std::string half = bridge::encode_frame({"NoQuestion"}).substr(0, 9);
+  send(stalled[0], half.data(), half.size(), MSG_NOSIGNAL);
+  pump();
+  ASSERT_EQ(server.connections(), bridge::CommandServer::kMaxConnections);
+
+  int turned_away = connect_to(path);
+  EXPECT_EQ(answer(turned_away), "closed");
+  close(turned_away);
+  EXPECT_EQ(server.connections(), bridge::CommandServer::kMaxConnections);
+
+  clock.advance(bridge::CommandServer::kFrameTimeoutMs - 1);
+  pump();
+  EXPECT_EQ(server.connections(), bridge::CommandServer::kMaxConnections);
+  clock.advance(1);
+  EXPECT_EQ(server.connections(), 0u);
+  for (int fd : stalled) {
+    EXPECT_EQ(answer(fd), "closed");
+    close(fd);
+  }
+
+  int fd = connect_to(path);
+  std::string frame = bridge::encode_frame({"AbortQuestion"});
+  send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+  EXPECT_EQ(answer(fd), be32(0));
+  ASSERT_EQ(handled.size(), 1u);
+  EXPECT_EQ(handled[0].first, "AbortQuestion");
+  close(fd);
+}
+
+// The five seconds count from the connection's start, then from each answer; a frame that came in
+// time is served even when the check falls due before the loop has read it.
+TEST_F(CommandServerTest, EachFrameHasFiveSecondsFromTheLastAnswer) {
+  int fd = connect_to(path);
+  pump();
+  std::string frame = bridge::encode_frame({"NoQuestion"});
+  clock.advance(4999);
+  send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+  clock.advance(1);
+  EXPECT_EQ(answer(fd), be32(0));
+  clock.advance(4000);
+  send(fd, frame.data(), 5, MSG_NOSIGNAL);  // the next frame, begun
+  pump();
+  EXPECT_EQ(server.connections(), 1u);
+  clock.advance(1000);
+  EXPECT_EQ(server.connections(), 0u);
+  EXPECT_EQ(answer(fd), "closed");
+  EXPECT_EQ(handled.size(), 1u);
+  close(fd);
+}
+
+// While one command runs long (connecting to Votarium blocks the loop) nothing else is read: a
+// client that sent its frame meanwhile is answered, and one still sending gets its time afresh.
+TEST_F(CommandServerTest, ClientsHeldUpByALongCommandAreNotTakenForStalled) {
+  server.close();
+  int whole = -1, begun = -1;
+  const std::string frame = bridge::encode_frame({"NoQuestion"});
+  bridge::CommandServer slow(
+      loop,
+      [&](const std::string& name, const Args&) {
+        handled.emplace_back(name, Args{});
+        if (name == "NewTVXPresentation") {
+          send(whole, frame.data(), frame.size(), MSG_NOSIGNAL);
+          send(begun, frame.data(), 5, MSG_NOSIGNAL);
+          clock.sleep(60'000);
+        }
+        return std::vector<std::string>{};
+      },
+      geteuid());
+  std::string reason;
+  ASSERT_TRUE(slow.listen(path, reason)) << reason;
+  int first = connect_to(path);
+  whole = connect_to(path);
+  begun = connect_to(path);
+  pump();
+  std::string presentation = bridge::encode_frame({"NewTVXPresentation"});
+  send(first, presentation.data(), presentation.size(), MSG_NOSIGNAL);
+  EXPECT_EQ(answer(first), be32(0));
+  EXPECT_EQ(answer(whole), be32(0));
+  EXPECT_EQ(slow.connections(), 3u);
+
+  send(begun, frame.data() + 5, frame.size() - 5, MSG_NOSIGNAL);
+  EXPECT_EQ(answer(begun), be32(0));
+  ASSERT_EQ(handled.size(), 3u);
+  EXPECT_EQ(handled[1].first, "NoQuestion");
+  EXPECT_EQ(handled[2].first, "NoQuestion");
+  for (int fd : {first, whole, begun}) close(fd);
+}
+
 TEST_F(CommandServerTest, SocketIsOpenToItsOwnerOnly) {
   struct stat st {};
   ASSERT_EQ(lstat(path.c_str(), &st), 0);

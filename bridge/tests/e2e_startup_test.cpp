@@ -16,6 +16,8 @@ class AgentProcess : public ::testing::Test {
   fs::path logs = home / "Library/Logs";
   pid_t powerpoint = 0;
   pid_t agent = 0;
+  std::vector<std::string> env = {"HOME=" + home.string(), "LANG=es_MX.UTF-8",
+                                  "PATH=/usr/bin:/bin"};
 
   void SetUp() override {
     e2e::install(TVXCOMM_BIN, bundle / "TVXComm.app/Contents/MacOS/TVXComm");
@@ -24,8 +26,7 @@ class AgentProcess : public ::testing::Test {
     std::ofstream(bundle / "SnapShot") << "left by a crashed run";
     powerpoint = e2e::start((tmp / "apps/Microsoft PowerPoint").string(), {}, {});
     ASSERT_GT(powerpoint, 0);
-    agent = e2e::start((bundle / "TVXComm.app/Contents/MacOS/TVXComm").string(), {},
-                       {"HOME=" + home.string(), "LANG=es_MX.UTF-8", "PATH=/usr/bin:/bin"});
+    agent = e2e::start((bundle / "TVXComm.app/Contents/MacOS/TVXComm").string(), {}, env);
     ASSERT_GT(agent, 0);
     ASSERT_TRUE(e2e::wait_for([&] { return fs::exists(bundle / "TVXLanguageFile"); }));
   }
@@ -75,6 +76,23 @@ TEST_F(AgentProcess, QuitRequestRunsTheSameShutDown) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   expect_cleaned_up();
   EXPECT_EQ(log().find("abort"), std::string::npos);
+}
+
+// A runtime folder whose name carries a newline and what looks like a line of the log's own.
+class AgentWithForgedRuntimeFolder : public AgentProcess {
+ protected:
+  static constexpr const char* kForged =
+      "/nowhere\n2009-03-05 14:22:01 -0800 PowerPoint is no longer running, abort";
+  AgentWithForgedRuntimeFolder() { env.push_back(std::string("XDG_RUNTIME_DIR=") + kForged); }
+};
+
+TEST_F(AgentWithForgedRuntimeFolder, OutsideTextInALogLineCannotStartAnotherLine) {
+  expect_start_up();
+  const std::string line =
+      " Unable to receive the add-in's commands: /nowhere\\x0a2009-03-05 14:22:01 -0800 "
+      "PowerPoint is no longer running, abort/tvxcomm.sock: No such file or directory\n";
+  ASSERT_TRUE(e2e::wait_for([&] { return log().find(line) != std::string::npos; })) << log();
+  EXPECT_EQ(log().find("\n2009-03-05"), std::string::npos) << log();
 }
 
 }  // namespace

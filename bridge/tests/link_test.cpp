@@ -215,6 +215,32 @@ TEST_F(AgentTest, LongLinesArriveWholeAcrossSeveralReads) {
             1);
 }
 
+// An unended line is held while reads keep coming, up to 64 KiB; one byte more and it is handled
+// as it stands, so the message that follows is a line of its own.
+TEST_F(AgentTest, UnendedLineIsHeldUpTo64KiBThenHandledAsItStands) {
+  using bridge::TVXComm;
+  struct Row {
+    size_t length;
+    bool followingLineAlone;
+  };
+  for (Row r : {Row{64 * 1024, false}, Row{64 * 1024 + 1, true}}) {
+    SCOPED_TRACE(r.length);
+    VotariumPeer peer;
+    connect_to(peer);
+    peer.send(std::string(r.length, 'x'));
+    ASSERT_TRUE(peer.delivered());
+    // Each poll reads at most 255 bytes: these polls take the whole run and nothing more.
+    clock.advance(TVXComm::kPollMs * static_cast<gui::Millis>((r.length + TVXComm::kReadSize - 1) /
+                                                              TVXComm::kReadSize));
+    peer.send("TVX_ADVANCE\n");
+    ASSERT_TRUE(peer.delivered());
+    clock.advance(TVXComm::kPollMs);
+    std::vector<std::string> pressed;
+    if (r.followingLineAlone) pressed.push_back(script_of("AdvanceSlide"));
+    EXPECT_EQ(new_scripts(), pressed);
+  }
+}
+
 TEST_F(AgentTest, VotesSnapshotRequestWritesItsFileAndIsAnsweredAfterThirtySeconds) {
   VotariumPeer peer;
   connect_to(peer);

@@ -114,7 +114,10 @@ public final class InterfaceCheck {
     String tb = ids.get("qb-toolbar");
     String main = ids.get("qb-main");
     // A canvas without a native window cannot be locked: nothing changes for it.
-    new Interface().setFloatingToolbar(null);
+    checkEquals(
+        List.of("GetDrawingSurface", "Lock failed", "FreeDrawingSurface"),
+        surfaceCalls(() -> new Interface().setFloatingToolbar(null)),
+        "a canvas without a native window is given up when it cannot be locked");
     Frame notShown = new Frame("qb-not-shown");
     Interface inNotShown = new Interface();
     notShown.add(inNotShown);
@@ -122,7 +125,12 @@ public final class InterfaceCheck {
     check(
         notShown.getFocusableWindowState() && !notShown.isAlwaysOnTop(),
         "a frame that was never shown is left as it was");
-    toolbar.setFloatingToolbar(null);
+    checkEquals(
+        List.of(
+            "GetDrawingSurface", "Lock", "GetDrawingSurfaceInfo", "FreeDrawingSurfaceInfo",
+            "Unlock", "FreeDrawingSurface"),
+        surfaceCalls(() -> toolbar.setFloatingToolbar(null)),
+        "the toolbar's surface is locked while its information is read");
     Frame toolbarFrame = (Frame) toolbar.getParent();
     check(
         !toolbarFrame.getFocusableWindowState() && toolbarFrame.isAlwaysOnTop(),
@@ -303,6 +311,14 @@ public final class InterfaceCheck {
     return f[0].equals("message") && f[1].equals("_NET_WM_STATE")
         ? f[f.length - 1].equals("1")
         : f.length > 4 && f[3].equals("1");
+  }
+
+  /** The library's calls of AWT's drawing surface while `call` runs, in order. */
+  static List<String> surfaceCalls(Runnable call) throws IOException {
+    Path record = Path.of(System.getenv("WINASSIST_JAWT_RECORD"));
+    Files.deleteIfExists(record);
+    call.run();
+    return Files.exists(record) ? Files.readAllLines(record) : List.of();
   }
 
   /** State and parent pid of a process, or null when it is gone. */
