@@ -134,6 +134,30 @@ TEST_F(DeviceTest, SecondOpenReportsAlreadyOpenAndLeavesTheDeviceOpen) {
   EXPECT_FALSE(emu.interfaceClaimed());
 }
 
+TEST_F(DeviceTest, SecondOpenOfOneDeviceFailsCleanlyAndTheFirstGoesOn) {
+  EmulatedDevice& emu = testbed.add(DeviceSpec{});
+  USBDevice first;
+  ASSERT_TRUE(first.open_Device(emu.url()));
+  ASSERT_TRUE(eventually([&] { return emu.pendingInReads() == 1; }));
+  USBDevice second;  // another object on the same device: its claim is refused
+  EXPECT_FALSE(second.open_Device(emu.url()));
+  EXPECT_TRUE(log.hasLine("DEVLINK: Unable to claim interface."));
+  EXPECT_FALSE(log.hasLine("DEVLINK: Kernel Driver Active on device, attempting to detach."));
+  EXPECT_EQ(emu.inReadsSubmitted(), 1);  // no second reader
+  second.close_Device();
+
+  // The first still holds the interface, reads and writes.
+  EXPECT_TRUE(emu.interfaceClaimed());
+  emu.injectReport(report({0x33}));
+  ASSERT_TRUE(eventually([&] { return first.queuedReports() == 1; }));
+  const uint8_t bytes[1] = {1};
+  EXPECT_TRUE(first.write_Device(bytes, 1, 5000));
+  first.close_Device();
+  EXPECT_FALSE(emu.interfaceClaimed());
+  EXPECT_TRUE(second.open_Device(emu.url()));  // free again
+  second.close_Device();
+}
+
 TEST_F(DeviceTest, ActiveKernelDriverIsDetachedBeforeClaiming) {
   EmulatedDevice& emu = testbed.add(DeviceSpec{});
   emu.setKernelDriverActive(true);
