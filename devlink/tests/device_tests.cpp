@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <thread>
 
 #include "devlink/USBDevice.h"
@@ -211,12 +212,16 @@ struct IdentityCase {
 // Usage page 1, usage X, Physical Maximum 4000; usage Y, Physical Maximum 3000.
 const std::vector<uint8_t> kExtents = {0x05, 0x01, 0x09, 0x30, 0x46, 0xA0,
                                        0x0F, 0x09, 0x31, 0x46, 0xB8, 0x0B};
+// Physical Maxima whose double does not fit an int (X) and just fits (Y).
+const std::vector<uint8_t> kLarge = {0x05, 0x01, 0x09, 0x30, 0x47, 0x00, 0x00, 0x00,
+                                     0x40, 0x09, 0x31, 0x47, 0xFF, 0xFF, 0xFF, 0x3F};
 
 TEST_F(DeviceTest, IdentityAndExtentsByVendor) {
   // clang-format off
   const IdentityCase cases[] = {
       {"descriptor only",        0x078C, 0x0700, kExtents, false, "1.02",  4000, 3000},
       {"vendor 5543 doubles",    0x5543, 0x0001, kExtents, false, "1.02",  8000, 6000},
+      {"doubling saturates",     0x5543, 0x0001, kLarge,   false, "1.02",  INT_MAX, INT_MAX - 1},
       {"tablet answers",         0x08CA, 0x0010, kExtents, true,  "01.05", 3999, 2999},
       {"tablet silent",          0x172F, 0x0031, kExtents, false, "1.02",  4000, 3000},
       {"no report descriptor",   0x078C, 0x0700, {},       false, "1.02",  0,    0},
