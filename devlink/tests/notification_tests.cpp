@@ -11,6 +11,7 @@
 #include "devlink/java_callbacks.h"
 #include "devlink/notifications.h"
 #include "devlink/registry.h"
+#include "devlink/sleeper.h"
 #include "devlink/tests/fake_jvm.h"
 #include "devlink/tests/fake_sources.h"
 #include "devlink/tests/recording.h"
@@ -191,6 +192,33 @@ TEST_F(NotificationTest, RemovalStopsTheReaderOfTheOpenDeviceBeforeJavaHears) {
   }
 }
 
+TEST_F(NotificationTest, RemovalInProgressAtUnsubscribeReachesNoJavaEvenAfterANewSubscribe) {
+  EmulatedDevice& board = testbed.plug(spec(2, 0x078C));
+  std::shared_ptr<USBDevice> device = devlink::createUSBDevice();
+  ASSERT_TRUE(device->open_Device(board.url()));
+  subscribe();
+  ASSERT_TRUE(jvm.waitForCalls(1));
+  // The removal's wait for the reader lasts until the test lets it end.
+  static std::atomic<bool> waiting, go;
+  waiting = go = false;
+  devlink::SleepFunction recording = devlink::setSleeper([](std::chrono::milliseconds) {
+    waiting = true;
+    while (!go) std::this_thread::yield();
+  });
+  testbed.unplug(board);
+  ASSERT_TRUE(eventually([] { return waiting.load(); }));
+  devlink::unsubscribeUSBChangeEvents();
+  log.clear();
+  subscribe();  // the Java VM is captured again
+  go = true;
+  ASSERT_TRUE(eventually([&] {
+    return log.hasLine("DEVLINK: Deregistration of System Power Events Notfication Successful!");
+  }));
+  EXPECT_EQ(jvm.calls(), std::vector{hotPlug(board.url(), 1)});
+  devlink::setSleeper(recording);
+  devlink::takeUSBDevice(devlink::handleOf(device.get()))->retire();
+}
+
 TEST_F(NotificationTest, RemovalRacingADestroyIsSafe) {
   EmulatedDevice& board = testbed.plug(spec(2, 0x078C));
   std::shared_ptr<USBDevice> device = devlink::createUSBDevice();
@@ -336,10 +364,12 @@ TEST_F(NotificationTest, UnsubscribeWithoutSubscribeOnlySaysSo) {
                 2, "DEVLINK: Native Java unsubscribeUSBChangeEvents(): Cleaning up.\n")));
 }
 
-TEST_F(NotificationTest, UnsubscribeWaitsForTheCallbackInProgressAndLaterEventsReachNoJava) {
+TEST_F(NotificationTest, UnsubscribeLeavesTheCallbackInProgressAndLaterEventsReachNoJava) {
   subscribe();
+  // The callback waits for what the unsubscribing thread holds (a Java monitor, say).
   std::atomic<bool> inCallback{false}, release{false}, unsubscribed{false};
-  jvm.onCall = [&](const JavaCall&) {
+  jvm.onCall = [&](const JavaCall& call) {
+    if (call.event != 2) return;
     inCallback = true;
     while (!release) std::this_thread::yield();
   };
@@ -349,17 +379,30 @@ TEST_F(NotificationTest, UnsubscribeWaitsForTheCallbackInProgressAndLaterEventsR
     devlink::unsubscribeUSBChangeEvents();
     unsubscribed = true;
   });
-  ASSERT_TRUE(eventually([] { return devlink::javaVM() == nullptr; }));
+  EXPECT_TRUE(eventually([&] { return unsubscribed.load(); }));
   // Arrives after unsubscribe began: no call into Java.
   FakeDisplaySource::trigger(0, 0x11);
-  testbed.plug(spec(7, 0x078C));
-  EXPECT_FALSE(unsubscribed);
+  EmulatedDevice& board = testbed.plug(spec(7, 0x078C));
+  // A subscribe at once works while the old callback still runs.
+  log.clear();
+  subscribe();
+  ASSERT_TRUE(jvm.waitForCalls(1));
+  EXPECT_EQ(jvm.calls(), std::vector{hotPlug(board.url(), 1)});
   release = true;
   unsubscriber.join();
-  EXPECT_EQ(jvm.calls(), std::vector{power(2)});
-  EXPECT_EQ(jvm.attached(), 0);
+  // The callback in progress finishes, and its sleep is let go after it.
+  ASSERT_TRUE(jvm.waitForCalls(2));
+  EXPECT_EQ(jvm.calls(), (std::vector{hotPlug(board.url(), 1), power(2)}));
   EXPECT_TRUE(
-      log.hasLine("DEVLINK: Deregistration of System Power Events Notfication Successful!"));
+      eventually([] { return FakePowerSource::allowedArguments() == std::vector<long>{1}; }));
+  EXPECT_TRUE(eventually([&] {
+    return log.hasLine("DEVLINK: Deregistration of System Power Events Notfication Successful!");
+  }));
+  // The new subscription goes on.
+  ASSERT_TRUE(FakePowerSource::trigger(0xE0000300, 2));
+  ASSERT_TRUE(jvm.waitForCalls(3));
+  EXPECT_EQ(jvm.calls().back(), power(3));
+  EXPECT_TRUE(eventually([&] { return jvm.attached() == 0; }));
 }
 
 TEST_F(NotificationTest, JavaMayUnsubscribeAndSubscribeAgainFromItsCallback) {
@@ -410,6 +453,7 @@ TEST_F(NotificationTest, NoPowerManagementMeansNoPowerEventsAndNothingElseLost) 
   ASSERT_TRUE(jvm.waitForCalls(1));
   EXPECT_EQ(jvm.calls(), std::vector{hotPlug(board.url(), 1)});
   devlink::unsubscribeUSBChangeEvents();
+  ASSERT_TRUE(eventually([] { return !devlink::libraryContextAlive(); }));  // all released
   EXPECT_FALSE(
       log.hasLine("DEVLINK: Deregistration of System Power Events Notfication Successful!"));
 }
@@ -421,9 +465,9 @@ TEST_F(NotificationTest, SubscribeUnsubscribeCyclesLeaveNothingBehind) {
     if (i % 2) FakePowerSource::trigger(0xE0000300, i);  // sometimes events still queued
     devlink::unsubscribeUSBChangeEvents();
     EXPECT_EQ(devlink::javaVM(), nullptr);
-    EXPECT_EQ(jvm.attached(), 0);
   }
   ASSERT_TRUE(eventually([] { return !devlink::libraryContextAlive(); }));
+  EXPECT_EQ(jvm.attached(), 0);
   for (const JavaCall& call : jvm.calls())
     EXPECT_TRUE(call == hotPlug(board.url(), 1) || call == power(3));
 }
