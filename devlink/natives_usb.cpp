@@ -200,8 +200,8 @@ JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuDow
     JNIEnv* env, jclass, jlong handle, jint block, jcharArray data, jint length) {
   auto device = checkedDevice(handle, __func__);
   if (!device || data == nullptr) return JNI_FALSE;
-  // No buffer is made for a length no control transfer can carry: the device refuses it after
-  // its handle check, as every request's failure comes.
+  // No buffer is made for a length no control transfer can carry; the device refuses that length
+  // after its handle check.
   std::vector<uint8_t> bytes;
   if (length >= 0 && length <= 0xFFFF && !reportBytes(env, data, length, bytes)) return JNI_FALSE;
   return device->dfuDownload(static_cast<uint16_t>(block), bytes.data(), length) ? JNI_TRUE
