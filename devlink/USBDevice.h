@@ -103,7 +103,7 @@ class USBDevice {
 
   static constexpr int kNoHandle = -1000;  // the request was not sent: no handle
   int dfuRequest(const char* name, uint8_t requestType, uint8_t request, uint16_t value,
-                 uint8_t* data, uint16_t length);
+                 uint8_t* data, int length);
   bool dfuNoData(const char* name, uint8_t request);
   int dfuRead(const char* name, uint8_t request, uint8_t* destination, int size);
 

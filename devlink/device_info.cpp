@@ -1,6 +1,9 @@
 // Identity strings and digitiser extents of a freshly claimed device.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "devlink/USBDevice.h"
@@ -36,6 +39,13 @@ std::optional<unsigned> ask(libusb_device_handle* handle) {
   return static_cast<unsigned>(answer[1]) | static_cast<unsigned>(answer[2]) << 8;
 }
 
+// Extents are unsigned in a report descriptor and doubled for one vendor: worked out in 64 bits,
+// they saturate to what a Java int holds instead of wrapping.
+int javaInt(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                              std::numeric_limits<int32_t>::max()));
+}
+
 }  // namespace
 
 void USBDevice::get_Device_Info() {
@@ -68,8 +78,8 @@ void USBDevice::get_Device_Info() {
 
   const uint16_t vid = m_VID;
   if (vid == 0x5543) {
-    m_MaxX = m_MaxX * 2;
-    m_MaxY = m_MaxY * 2;
+    m_MaxX = javaInt(static_cast<int64_t>(m_MaxX.load()) * 2);
+    m_MaxY = javaInt(static_cast<int64_t>(m_MaxY.load()) * 2);
   } else if (vid == 0x08CA || vid == 0x172F) {
     tabletQuery(handle);
   }
@@ -106,7 +116,7 @@ void USBDevice::parse_Report_Data(const uint8_t* data, int length) {
     uint32_t value = 0;
     for (int i = 0; i < size; ++i) value |= static_cast<uint32_t>(data[pos + 1 + i]) << (8 * i);
     pos += 1 + size;
-    const int signedValue = static_cast<int>(value);
+    const int extent = javaInt(value);
     switch (tag) {
       case 0x04:
         usagePage = value;
@@ -118,11 +128,11 @@ void USBDevice::parse_Report_Data(const uint8_t* data, int length) {
       case 0x44: {
         const bool isMax = tag == 0x44;
         if (usagePage == 1 && usage == 0x30)
-          (isMax ? m_MaxX : m_MinX) = signedValue;
+          (isMax ? m_MaxX : m_MinX) = extent;
         else if (usagePage == 1 && usage == 0x31)
-          (isMax ? m_MaxY : m_MinY) = signedValue;
+          (isMax ? m_MaxY : m_MinY) = extent;
         else if (usagePage == 0x0D && usage == 0x30 && isMax)
-          m_MaxPressure = signedValue;
+          m_MaxPressure = extent;
         break;
       }
       case 0x54:

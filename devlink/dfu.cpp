@@ -27,14 +27,16 @@ constexpr unsigned int kTimeoutMs = 5000;
 }  // namespace
 
 int USBDevice::dfuRequest(const char* name, uint8_t requestType, uint8_t request, uint16_t value,
-                          uint8_t* data, uint16_t length) {
+                          uint8_t* data, int length) {
   HandleUse use(*this);
   if (!use.handle()) {
     consoleLine(std::string("DEVLINK: DFU ") + name + " Failed. m_usb_handle was NULL.");
     return kNoHandle;
   }
-  return libusb_control_transfer(use.handle(), requestType, request, value, 0, data, length,
-                                 kTimeoutMs);
+  // A length no control transfer can carry fails as a request would, once the handle is known.
+  if (length < 0 || length > 0xFFFF) return LIBUSB_ERROR_INVALID_PARAM;
+  return libusb_control_transfer(use.handle(), requestType, request, value, 0, data,
+                                 static_cast<uint16_t>(length), kTimeoutMs);
 }
 
 bool USBDevice::dfuNoData(const char* name, uint8_t request) {
@@ -61,14 +63,9 @@ bool USBDevice::dfuAbort() {
 }
 
 bool USBDevice::dfuDownload(uint16_t block, const uint8_t* data, int length) {
-  // A block never exceeds what one control transfer can carry.
-  if (length < 0 || length > 0xFFFF) {
-    consoleLine("DEVLINK: DFU Download Failed.");
-    return false;
-  }
-  std::vector<uint8_t> buffer(data, data + length);
-  int rc = dfuRequest("Download", kClassOut, DFU_DNLOAD, block, buffer.data(),
-                      static_cast<uint16_t>(length));
+  std::vector<uint8_t> buffer;
+  if (length > 0 && length <= 0xFFFF) buffer.assign(data, data + length);
+  int rc = dfuRequest("Download", kClassOut, DFU_DNLOAD, block, buffer.data(), length);
   if (rc == kNoHandle) return false;
   // A block of length 0 ends the download: it succeeds without a byte sent.
   if (rc >= 0 && (rc > 0 || length == 0)) {
@@ -81,7 +78,7 @@ bool USBDevice::dfuDownload(uint16_t block, const uint8_t* data, int length) {
 
 int USBDevice::dfuRead(const char* name, uint8_t request, uint8_t* destination, int size) {
   uint8_t answer[8] = {};
-  int rc = dfuRequest(name, kClassIn, request, 0, answer, static_cast<uint16_t>(size));
+  int rc = dfuRequest(name, kClassIn, request, 0, answer, size);
   if (rc == kNoHandle) return 0;
   if (rc >= size) {
     std::memcpy(destination, answer, static_cast<size_t>(size));

@@ -199,14 +199,11 @@ JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuDet
 JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuDownload(
     JNIEnv* env, jclass, jlong handle, jint block, jcharArray data, jint length) {
   auto device = checkedDevice(handle, __func__);
-  if (!device) return JNI_FALSE;
-  // A length no control transfer can carry is refused before any buffer is made for it.
-  if (length < 0 || length > 0xFFFF) {
-    consoleLine("DEVLINK: DFU Download Failed.");
-    return JNI_FALSE;
-  }
+  if (!device || data == nullptr) return JNI_FALSE;
+  // No buffer is made for a length no control transfer can carry; the device refuses that length
+  // after its handle check.
   std::vector<uint8_t> bytes;
-  if (!reportBytes(env, data, length, bytes)) return JNI_FALSE;
+  if (length >= 0 && length <= 0xFFFF && !reportBytes(env, data, length, bytes)) return JNI_FALSE;
   return device->dfuDownload(static_cast<uint16_t>(block), bytes.data(), length) ? JNI_TRUE
                                                                                  : JNI_FALSE;
 }

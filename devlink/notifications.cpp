@@ -69,24 +69,22 @@ class Notifier : public std::enable_shared_from_this<Notifier> {
       if (e.device) libusb_unref_device(e.device);
   }
 
+  // The thread owns the notifier and releases everything itself when its loop ends; nobody
+  // waits for it.
   void start(std::unique_ptr<PowerSource> power, std::unique_ptr<DisplaySource> display) {
     power_ = std::move(power);
     display_ = std::move(display);
-    thread_ = std::thread([self = shared_from_this()] { self->startInterestedEventsThread(); });
+    std::thread([self = shared_from_this()] { self->startInterestedEventsThread(); }).detach();
   }
 
-  // Ends the thread once the event it handles (if any) is done; waits for it unless called from
-  // it (Java may unsubscribe inside a callback).
+  // Ends the loop once the event it handles (if any) is done, without waiting for that: the
+  // thread may be inside a Java callback that waits for a lock the caller holds.
   void stop() {
     {
       std::lock_guard lock(queueMutex_);
       stopping_ = true;
     }
     wake();
-    if (std::this_thread::get_id() == thread_.get_id())
-      thread_.detach();
-    else if (thread_.joinable())
-      thread_.join();
   }
 
   void post(Event event) {
@@ -206,14 +204,14 @@ class Notifier : public std::enable_shared_from_this<Notifier> {
         events.swap(queue_);
       }
       while (!events.empty()) {
-        Event e = events.front();
-        events.pop_front();
-        dispatch(e);
         if (stopped()) {
           for (Event& rest : events)
             if (rest.device) libusb_unref_device(rest.device);
           return;
         }
+        Event e = events.front();
+        events.pop_front();
+        dispatch(e);
       }
       if (hotplugRegistered_) {
         // libusb's events (hot-plug among them) are handled here unless a reader thread handles
@@ -232,6 +230,10 @@ class Notifier : public std::enable_shared_from_this<Notifier> {
     std::lock_guard lock(queueMutex_);
     return stopping_;
   }
+
+  // Once unsubscribe has begun nothing more of ours reaches Java, also when a new subscription
+  // has captured the VM again meanwhile (a removal waits seconds before its call).
+  bool live() { return !stopped(); }
 
   void dispatch(const Event& e) {
     switch (e.kind) {
@@ -280,7 +282,7 @@ class Notifier : public std::enable_shared_from_this<Notifier> {
       consoleText(format("DEVLINK: deviceURL (%s)\n", record.deviceURL.c_str()));
       std::string url = record.deviceURL;
       records_.emplace(device, std::move(record));
-      sendJNINotification(url, 1);
+      if (live()) sendJNINotification(url, 1);
     }
     consoleLine("DEVLINK: deviceAppeared(): Exiting");
   }
@@ -302,7 +304,7 @@ class Notifier : public std::enable_shared_from_this<Notifier> {
     }
     libusb_unref_device(record.device);
     record.device = nullptr;
-    sendJNINotification(url, 0);
+    if (live()) sendJNINotification(url, 0);
   }
 
   void powerNotification(uint32_t messageType, long argument) {
@@ -316,12 +318,12 @@ class Notifier : public std::enable_shared_from_this<Notifier> {
         break;
       case kIOMessageSystemWillSleep:
         consoleLine("DEVLINK: system will sleep");
-        sendJNIPowerEventNotification(2);
+        if (live()) sendJNIPowerEventNotification(2);
         if (power_) power_->allowPowerChange(argument);
         break;
       case kIOMessageSystemHasPoweredOn:
         consoleLine("DEVLINK: system powered on");
-        sendJNIPowerEventNotification(3);
+        if (live()) sendJNIPowerEventNotification(3);
         break;
       case kIOMessageSystemWillRestart:
         consoleLine("DEVLINK: system will restart");
@@ -356,7 +358,7 @@ class Notifier : public std::enable_shared_from_this<Notifier> {
       }
     }
     consoleText(format("DEVLINK: Unknown flag set %08lx\n", static_cast<unsigned long>(flags)));
-    sendJNIDisplayReconfigurationEvent();
+    if (live()) sendJNIDisplayReconfigurationEvent();
   }
 
   // After the loop, on this thread: no callback of ours runs any more while things are released.
@@ -393,7 +395,6 @@ class Notifier : public std::enable_shared_from_this<Notifier> {
   }
 
   UsbContext ctx_;
-  std::thread thread_;
   std::thread::id threadId_;  // set by the thread before it registers anything
   std::unique_ptr<PowerSource> power_;
   std::unique_ptr<DisplaySource> display_;
@@ -455,7 +456,7 @@ void unsubscribeUSBChangeEvents() {
     setJavaVM(nullptr);  // from now on no event reaches Java
     notifier = std::move(subscription);
   }
-  // No lock is held while the thread finishes the Java call it may be making.
+  // The thread finishes the Java call it may be making, then releases what it holds.
   if (notifier) notifier->stop();
   closelog();
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <thread>
 
 #include "devlink/USBDevice.h"
@@ -134,6 +135,30 @@ TEST_F(DeviceTest, SecondOpenReportsAlreadyOpenAndLeavesTheDeviceOpen) {
   EXPECT_FALSE(emu.interfaceClaimed());
 }
 
+TEST_F(DeviceTest, SecondOpenOfOneDeviceFailsCleanlyAndTheFirstGoesOn) {
+  EmulatedDevice& emu = testbed.add(DeviceSpec{});
+  USBDevice first;
+  ASSERT_TRUE(first.open_Device(emu.url()));
+  ASSERT_TRUE(eventually([&] { return emu.pendingInReads() == 1; }));
+  USBDevice second;  // another object on the same device: its claim is refused
+  EXPECT_FALSE(second.open_Device(emu.url()));
+  EXPECT_TRUE(log.hasLine("DEVLINK: Unable to claim interface."));
+  EXPECT_FALSE(log.hasLine("DEVLINK: Kernel Driver Active on device, attempting to detach."));
+  EXPECT_EQ(emu.inReadsSubmitted(), 1);  // no second reader
+  second.close_Device();
+
+  // The first still holds the interface, reads and writes.
+  EXPECT_TRUE(emu.interfaceClaimed());
+  emu.injectReport(report({0x33}));
+  ASSERT_TRUE(eventually([&] { return first.queuedReports() == 1; }));
+  const uint8_t bytes[1] = {1};
+  EXPECT_TRUE(first.write_Device(bytes, 1, 5000));
+  first.close_Device();
+  EXPECT_FALSE(emu.interfaceClaimed());
+  EXPECT_TRUE(second.open_Device(emu.url()));  // free again
+  second.close_Device();
+}
+
 TEST_F(DeviceTest, ActiveKernelDriverIsDetachedBeforeClaiming) {
   EmulatedDevice& emu = testbed.add(DeviceSpec{});
   emu.setKernelDriverActive(true);
@@ -187,12 +212,16 @@ struct IdentityCase {
 // Usage page 1, usage X, Physical Maximum 4000; usage Y, Physical Maximum 3000.
 const std::vector<uint8_t> kExtents = {0x05, 0x01, 0x09, 0x30, 0x46, 0xA0,
                                        0x0F, 0x09, 0x31, 0x46, 0xB8, 0x0B};
+// Physical Maxima whose double does not fit an int (X) and just fits (Y).
+const std::vector<uint8_t> kLarge = {0x05, 0x01, 0x09, 0x30, 0x47, 0x00, 0x00, 0x00,
+                                     0x40, 0x09, 0x31, 0x47, 0xFF, 0xFF, 0xFF, 0x3F};
 
 TEST_F(DeviceTest, IdentityAndExtentsByVendor) {
   // clang-format off
   const IdentityCase cases[] = {
       {"descriptor only",        0x078C, 0x0700, kExtents, false, "1.02",  4000, 3000},
       {"vendor 5543 doubles",    0x5543, 0x0001, kExtents, false, "1.02",  8000, 6000},
+      {"doubling saturates",     0x5543, 0x0001, kLarge,   false, "1.02",  INT_MAX, INT_MAX - 1},
       {"tablet answers",         0x08CA, 0x0010, kExtents, true,  "01.05", 3999, 2999},
       {"tablet silent",          0x172F, 0x0031, kExtents, false, "1.02",  4000, 3000},
       {"no report descriptor",   0x078C, 0x0700, {},       false, "1.02",  0,    0},

@@ -1,7 +1,9 @@
 // DFU requests against an emulated device: the setup packets on the wire and the lines.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "devlink/USBDevice.h"
 #include "devlink/tests/recording.h"
@@ -107,6 +109,47 @@ TEST_F(DfuTest, DownloadSendsTheBlockNumberAndData) {
             std::vector<std::string>{"DEVLINK: DFU Download Succeeded.  Bytes written (0)\n"});
 }
 
+TEST_F(DfuTest, DownloadLengthsNoControlTransferCarriesAreRefused) {
+  const size_t before = emu->controlRequests().size();
+  for (int length : {-1, 0x10000}) {
+    SCOPED_TRACE(length);
+    log.clear();
+    EXPECT_FALSE(device.dfuDownload(1, nullptr, length));
+    EXPECT_EQ(log.console(), std::vector<std::string>{"DEVLINK: DFU Download Failed.\n"});
+  }
+  EXPECT_EQ(emu->controlRequests().size(), before);
+}
+
+TEST_F(DfuTest, AnswerAfterASecondIsWithinTheTimeOut) {
+  // Real time: a device slow to answer, well inside the five seconds a request may take.
+  emu->setControlDelay(0xA1, 3, std::chrono::milliseconds(1000));
+  emu->setControlAnswer(0xA1, 3, {0x00, 0x10, 0x27, 0x00, 0x05, 0x00});
+  uint8_t status[6] = {};
+  EXPECT_EQ(device.dfuGetStatus(status), 6);
+  EXPECT_EQ(status[4], 0x05);
+  EXPECT_EQ(log.console(),
+            std::vector<std::string>{"DEVLINK: DFU GetStatus Succeeded.  Bytes received (6)\n"});
+}
+
+TEST_F(DfuTest, DestroyWaitsForTheRequestInProgress) {
+  emu->setControlDelay(0xA1, 3, std::chrono::milliseconds(1000));
+  emu->setControlAnswer(0xA1, 3, {0x00, 0x10, 0x27, 0x00, 0x05, 0x00});
+  int received = 0;
+  std::thread caller([&] {
+    uint8_t status[6];
+    received = device.dfuGetStatus(status);
+  });
+  // The device holds the request while the device is destroyed (as destroyNativeUsbInstance
+  // does, on another Java thread).
+  ASSERT_TRUE(emu->waitForDelayedRequest());
+  device.retire();
+  caller.join();
+  EXPECT_EQ(received, 6);
+  // The interface was let go, and the file closed, only once the answer had come.
+  EXPECT_FALSE(emu->releasedUnderARequest());
+  EXPECT_FALSE(emu->interfaceClaimed());
+}
+
 TEST_F(DfuTest, StatusAndStateAreCopiedOnlyWhenComplete) {
   emu->setControlAnswer(0xA1, 3, {0x00, 0x10, 0x27, 0x00, 0x05, 0x00});
   emu->setControlAnswer(0xA1, 5, {0x02});
@@ -150,13 +193,18 @@ TEST_F(DfuTest, ClosedDeviceSendsNothingAndSaysWhy) {
   EXPECT_FALSE(device.dfuClearStatus());
   EXPECT_EQ(device.dfuGetState(out), 0);
   EXPECT_FALSE(device.dfuAbort());
+  // The missing handle is named before a length is looked at.
+  EXPECT_FALSE(device.dfuDownload(2, nullptr, -1));
+  EXPECT_FALSE(device.dfuDownload(2, nullptr, 0x10000));
   EXPECT_EQ(log.console(),
             (std::vector<std::string>{"DEVLINK: DFU Detach Failed. m_usb_handle was NULL.\n",
                                       "DEVLINK: DFU Download Failed. m_usb_handle was NULL.\n",
                                       "DEVLINK: DFU GetStatus Failed. m_usb_handle was NULL.\n",
                                       "DEVLINK: DFU ClearStatus Failed. m_usb_handle was NULL.\n",
                                       "DEVLINK: DFU GetState Failed. m_usb_handle was NULL.\n",
-                                      "DEVLINK: DFU Abort Failed. m_usb_handle was NULL.\n"}));
+                                      "DEVLINK: DFU Abort Failed. m_usb_handle was NULL.\n",
+                                      "DEVLINK: DFU Download Failed. m_usb_handle was NULL.\n",
+                                      "DEVLINK: DFU Download Failed. m_usb_handle was NULL.\n"}));
   EXPECT_EQ(emu->controlRequests().size(), before);
 }
 

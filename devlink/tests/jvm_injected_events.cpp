@@ -13,6 +13,7 @@ using devlink_test::RecordingSleeper;
 extern "C" {
 
 JNIEXPORT void JNICALL Java_quorvalentix_devlinktest_InjectedEvents_install(JNIEnv*, jclass) {
+  FakePowerSource::reset();
   devlink::setEventSourceFactories(&FakePowerSource::make, &FakeDisplaySource::make);
   static RecordingSleeper* sleeper = new RecordingSleeper();  // for the life of the JVM
   (void)sleeper;
@@ -46,6 +47,11 @@ JNIEXPORT jlongArray JNICALL Java_quorvalentix_devlinktest_InjectedEvents_waits(
   jlongArray out = env->NewLongArray(static_cast<jsize>(values.size()));
   env->SetLongArrayRegion(out, 0, static_cast<jsize>(values.size()), values.data());
   return out;
+}
+
+JNIEXPORT jint JNICALL Java_quorvalentix_devlinktest_InjectedEvents_powerRegistrations(JNIEnv*,
+                                                                                       jclass) {
+  return FakePowerSource::startCount();
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // sources the test triggers, calls into a stand-in Java VM that records them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "devlink/java_callbacks.h"
 #include "devlink/notifications.h"
 #include "devlink/registry.h"
+#include "devlink/sleeper.h"
 #include "devlink/tests/fake_jvm.h"
 #include "devlink/tests/fake_sources.h"
 #include "devlink/tests/recording.h"
@@ -84,15 +86,22 @@ class NotificationTest : public ::testing::Test {
 };
 
 TEST_F(NotificationTest, SubscribeReportsTheAttachedDevicesOfInterest) {
-  EmulatedDevice& board = testbed.add(spec(2, 0x078C));
-  EmulatedDevice& serial = testbed.add(spec(3, 0x0403, 0x6001));  // hot-plug only
-  testbed.add(spec(4, 0x8086));                                   // not of interest
+  // Every vendor of the hot-plug list (0x0403 is not one of discovery's), and one of none.
+  const uint16_t vendors[] = {0x078C, 0x0483, 0x08CA, 0x172F, 0x5543, 0x0403};
+  std::vector<std::string> expected;
+  int address = 2;
+  for (uint16_t vid : vendors) expected.push_back(testbed.add(spec(address++, vid)).url());
+  testbed.add(spec(address++, 0x8086));
   subscribe();
-  ASSERT_TRUE(jvm.waitForCalls(2));
-  auto calls = jvm.calls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_TRUE((calls == std::vector{hotPlug(board.url(), 1), hotPlug(serial.url(), 1)}) ||
-              (calls == std::vector{hotPlug(serial.url(), 1), hotPlug(board.url(), 1)}));
+  ASSERT_TRUE(jvm.waitForCalls(expected.size()));
+  std::vector<std::string> reported;
+  for (const JavaCall& call : jvm.calls()) {
+    EXPECT_EQ(call, hotPlug(call.url, 1));
+    reported.push_back(call.url);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(reported.begin(), reported.end());
+  EXPECT_EQ(reported, expected);
 
   EXPECT_TRUE(log.hasLine("DEVLINK: Native Java subscribeUSBChangeEvents(): JavaVM* = " +
                           devlink::decimalAddress(jvm.vm())));
@@ -105,15 +114,17 @@ TEST_F(NotificationTest, SubscribeReportsTheAttachedDevicesOfInterest) {
   EXPECT_EQ(log.count("DEVLINK: deviceAppeared()"), 1);
   EXPECT_TRUE(log.hasLine("DEVLINK: deviceAppeared(): Found Vendor ID: 32902"));
   EXPECT_TRUE(log.hasLine("DEVLINK: deviceAppeared(): Found Vendor ID: 1027"));
-  EXPECT_EQ(log.count("DEVLINK: deviceAppeared(): One of our device's was added/removed."), 2);
-  EXPECT_TRUE(log.hasLine("DEVLINK: deviceURL (" + board.url() + ")"));
+  EXPECT_EQ(log.count("DEVLINK: deviceAppeared(): One of our device's was added/removed."), 6);
+  EXPECT_TRUE(log.hasLine("DEVLINK: deviceURL (" + expected.front() + ")"));
 
   devlink::unsubscribeUSBChangeEvents();
   EXPECT_TRUE(log.hasLine("DEVLINK: Native Java unsubscribeUSBChangeEvents(): Cleaning up."));
-  EXPECT_TRUE(
-      log.hasLine("DEVLINK: Deregistration of System Power Events Notfication Successful!"));
-  EXPECT_EQ(jvm.attached(), 0);
   EXPECT_EQ(devlink::javaVM(), nullptr);
+  // The thread releases what it holds on its own.
+  EXPECT_TRUE(eventually([&] {
+    return log.hasLine("DEVLINK: Deregistration of System Power Events Notfication Successful!");
+  }));
+  EXPECT_EQ(jvm.attached(), 0);
 }
 
 TEST_F(NotificationTest, ArrivalAndRemovalOfDevicesOfInterestReachJava) {
@@ -137,14 +148,20 @@ TEST_F(NotificationTest, RemovalStopsTheReaderOfTheOpenDeviceBeforeJavaHears) {
   struct Case {
     uint16_t pid;
     std::chrono::milliseconds wait;
+    bool reader;  // a loader in DFU mode is open without one, and waits all the same
   };
   int address = 2;
-  for (const Case& c : {Case{0x040A, 5000ms}, Case{0x0700, 2000ms}}) {
+  for (const Case& c :
+       {Case{0x040A, 5000ms, true}, Case{0xDF11, 5000ms, false}, Case{0x0700, 2000ms, true}}) {
     SCOPED_TRACE(c.pid);
-    EmulatedDevice& board = testbed.plug(spec(address++, 0x078C, c.pid));
+    DeviceSpec s = spec(address++, 0x078C, c.pid);
+    s.manufacturer = std::string("Maker ") + kDeviceIdentityMarker;
+    EmulatedDevice& board = testbed.plug(s);
     std::shared_ptr<USBDevice> device = devlink::createUSBDevice();
     ASSERT_TRUE(device->open_Device("usb:" + board.url()));
-    ASSERT_TRUE(eventually([&] { return device->readInFlight(); }));
+    if (c.reader) {
+      ASSERT_TRUE(eventually([&] { return device->readInFlight(); }));
+    }
     subscribe();
     ASSERT_TRUE(jvm.waitForCalls(1));
     size_t waitsWhenJavaHeard = 0;
@@ -154,7 +171,9 @@ TEST_F(NotificationTest, RemovalStopsTheReaderOfTheOpenDeviceBeforeJavaHears) {
     testbed.unplug(board);
     ASSERT_TRUE(jvm.waitForCalls(2));
     EXPECT_EQ(jvm.calls().back(), hotPlug(board.url(), 0));
-    EXPECT_TRUE(eventually([&] { return readerStopped(); }));
+    if (c.reader) {
+      EXPECT_TRUE(eventually([&] { return readerStopped(); }));
+    }
     EXPECT_TRUE(log.hasLine("DEVLINK: deviceNotification(): Found Device to remove " +
                             devlink::decimalAddress(device.get()) + ".  Canceling Read Thread."));
     EXPECT_TRUE(log.hasLine("DEVLINK: Looking for deviceURL " + board.url()));
@@ -171,6 +190,33 @@ TEST_F(NotificationTest, RemovalStopsTheReaderOfTheOpenDeviceBeforeJavaHears) {
     log.clear();
     jvm.clearCalls();
   }
+}
+
+TEST_F(NotificationTest, RemovalInProgressAtUnsubscribeReachesNoJavaEvenAfterANewSubscribe) {
+  EmulatedDevice& board = testbed.plug(spec(2, 0x078C));
+  std::shared_ptr<USBDevice> device = devlink::createUSBDevice();
+  ASSERT_TRUE(device->open_Device(board.url()));
+  subscribe();
+  ASSERT_TRUE(jvm.waitForCalls(1));
+  // The removal's wait for the reader lasts until the test lets it end.
+  static std::atomic<bool> waiting, go;
+  waiting = go = false;
+  devlink::SleepFunction recording = devlink::setSleeper([](std::chrono::milliseconds) {
+    waiting = true;
+    while (!go) std::this_thread::yield();
+  });
+  testbed.unplug(board);
+  ASSERT_TRUE(eventually([] { return waiting.load(); }));
+  devlink::unsubscribeUSBChangeEvents();
+  log.clear();
+  subscribe();  // the Java VM is captured again
+  go = true;
+  ASSERT_TRUE(eventually([&] {
+    return log.hasLine("DEVLINK: Deregistration of System Power Events Notfication Successful!");
+  }));
+  EXPECT_EQ(jvm.calls(), std::vector{hotPlug(board.url(), 1)});
+  devlink::setSleeper(recording);
+  devlink::takeUSBDevice(devlink::handleOf(device.get()))->retire();
 }
 
 TEST_F(NotificationTest, RemovalRacingADestroyIsSafe) {
@@ -290,7 +336,9 @@ TEST_F(NotificationTest, OnlyDisplayChangesOfNoSingleKnownFlagReachJava) {
   }
   ASSERT_TRUE(jvm.waitForCalls(3));
   EXPECT_EQ(jvm.calls(), (std::vector{displayChanged(), displayChanged(), displayChanged()}));
-  EXPECT_EQ(log.count("Native Java USB_Changed_Thread() Detached JNIEnv"), 3);
+  // Java hears of the last call before the thread detaches and says so.
+  EXPECT_TRUE(eventually(
+      [&] { return log.count("Native Java USB_Changed_Thread() Detached JNIEnv") == 3; }));
 }
 
 TEST_F(NotificationTest, SecondSubscribeStartsNothingMore) {
@@ -316,10 +364,12 @@ TEST_F(NotificationTest, UnsubscribeWithoutSubscribeOnlySaysSo) {
                 2, "DEVLINK: Native Java unsubscribeUSBChangeEvents(): Cleaning up.\n")));
 }
 
-TEST_F(NotificationTest, UnsubscribeWaitsForTheCallbackInProgressAndLaterEventsReachNoJava) {
+TEST_F(NotificationTest, UnsubscribeLeavesTheCallbackInProgressAndLaterEventsReachNoJava) {
   subscribe();
+  // The callback waits for what the unsubscribing thread holds (a Java monitor, say).
   std::atomic<bool> inCallback{false}, release{false}, unsubscribed{false};
-  jvm.onCall = [&](const JavaCall&) {
+  jvm.onCall = [&](const JavaCall& call) {
+    if (call.event != 2) return;
     inCallback = true;
     while (!release) std::this_thread::yield();
   };
@@ -329,17 +379,30 @@ TEST_F(NotificationTest, UnsubscribeWaitsForTheCallbackInProgressAndLaterEventsR
     devlink::unsubscribeUSBChangeEvents();
     unsubscribed = true;
   });
-  ASSERT_TRUE(eventually([] { return devlink::javaVM() == nullptr; }));
+  EXPECT_TRUE(eventually([&] { return unsubscribed.load(); }));
   // Arrives after unsubscribe began: no call into Java.
   FakeDisplaySource::trigger(0, 0x11);
-  testbed.plug(spec(7, 0x078C));
-  EXPECT_FALSE(unsubscribed);
+  EmulatedDevice& board = testbed.plug(spec(7, 0x078C));
+  // A subscribe at once works while the old callback still runs.
+  log.clear();
+  subscribe();
+  ASSERT_TRUE(jvm.waitForCalls(1));
+  EXPECT_EQ(jvm.calls(), std::vector{hotPlug(board.url(), 1)});
   release = true;
   unsubscriber.join();
-  EXPECT_EQ(jvm.calls(), std::vector{power(2)});
-  EXPECT_EQ(jvm.attached(), 0);
+  // The callback in progress finishes, and its sleep is let go after it.
+  ASSERT_TRUE(jvm.waitForCalls(2));
+  EXPECT_EQ(jvm.calls(), (std::vector{hotPlug(board.url(), 1), power(2)}));
   EXPECT_TRUE(
-      log.hasLine("DEVLINK: Deregistration of System Power Events Notfication Successful!"));
+      eventually([] { return FakePowerSource::allowedArguments() == std::vector<long>{1}; }));
+  EXPECT_TRUE(eventually([&] {
+    return log.hasLine("DEVLINK: Deregistration of System Power Events Notfication Successful!");
+  }));
+  // The new subscription goes on.
+  ASSERT_TRUE(FakePowerSource::trigger(0xE0000300, 2));
+  ASSERT_TRUE(jvm.waitForCalls(3));
+  EXPECT_EQ(jvm.calls().back(), power(3));
+  EXPECT_TRUE(eventually([&] { return jvm.attached() == 0; }));
 }
 
 TEST_F(NotificationTest, JavaMayUnsubscribeAndSubscribeAgainFromItsCallback) {
@@ -390,6 +453,7 @@ TEST_F(NotificationTest, NoPowerManagementMeansNoPowerEventsAndNothingElseLost) 
   ASSERT_TRUE(jvm.waitForCalls(1));
   EXPECT_EQ(jvm.calls(), std::vector{hotPlug(board.url(), 1)});
   devlink::unsubscribeUSBChangeEvents();
+  ASSERT_TRUE(eventually([] { return !devlink::libraryContextAlive(); }));  // all released
   EXPECT_FALSE(
       log.hasLine("DEVLINK: Deregistration of System Power Events Notfication Successful!"));
 }
@@ -401,9 +465,9 @@ TEST_F(NotificationTest, SubscribeUnsubscribeCyclesLeaveNothingBehind) {
     if (i % 2) FakePowerSource::trigger(0xE0000300, i);  // sometimes events still queued
     devlink::unsubscribeUSBChangeEvents();
     EXPECT_EQ(devlink::javaVM(), nullptr);
-    EXPECT_EQ(jvm.attached(), 0);
   }
   ASSERT_TRUE(eventually([] { return !devlink::libraryContextAlive(); }));
+  EXPECT_EQ(jvm.attached(), 0);
   for (const JavaCall& call : jvm.calls())
     EXPECT_TRUE(call == hotPlug(board.url(), 1) || call == power(3));
 }

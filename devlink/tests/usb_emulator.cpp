@@ -13,8 +13,9 @@
 namespace devlink_test {
 
 struct EmulatedDevice::Urb {
-  UMockdevIoctlData* urb = nullptr;     // the client's struct usbdevfs_urb
-  UMockdevIoctlData* buffer = nullptr;  // its data buffer
+  UMockdevIoctlData* urb = nullptr;                // the client's struct usbdevfs_urb
+  UMockdevIoctlData* buffer = nullptr;             // its data buffer
+  std::chrono::steady_clock::time_point answerAt;  // of a delayed control request
   ~Urb() {
     if (buffer) g_object_unref(buffer);
     if (urb) g_object_unref(urb);
@@ -31,6 +32,17 @@ void put16(std::vector<uint8_t>& v, uint16_t x) {
 
 gboolean onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {
   return static_cast<EmulatedDevice*>(self)->handleIoctl(client);
+}
+
+void onConnectedChanged(UMockdevIoctlClient* client, GParamSpec*, gpointer self) {
+  if (!umockdev_ioctl_client_get_connected(client))
+    static_cast<EmulatedDevice*>(self)->fileClosed(client);
+}
+
+// Each open of the device node connects a client of its own, kept until the file is closed.
+void onClientConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {
+  static_cast<EmulatedDevice*>(self)->fileOpened(client);
+  g_signal_connect(client, "notify::connected", G_CALLBACK(onConnectedChanged), self);
 }
 
 std::vector<uint8_t> stringDescriptor(const std::string& text) {
@@ -118,6 +130,7 @@ EmulatedDevice& UsbTestbed::add(const DeviceSpec& spec) {
   auto device = std::make_unique<EmulatedDevice>(spec);
   UMockdevIoctlBase* handler = umockdev_ioctl_base_new();
   g_signal_connect(handler, "handle-ioctl", G_CALLBACK(onIoctl), device.get());
+  g_signal_connect(handler, "client-connected", G_CALLBACK(onClientConnected), device.get());
   if (!umockdev_testbed_attach_ioctl(impl_->testbed, devnode, handler, &error)) {
     std::string message = error ? error->message : "attach_ioctl failed";
     g_clear_error(&error);
@@ -148,7 +161,37 @@ std::string EmulatedDevice::syspath() const {
   std::snprintf(path, sizeof path, "/sys/devices/usb%d/%d-%d", spec_.bus, spec_.bus, spec_.address);
   return path;
 }
-EmulatedDevice::~EmulatedDevice() = default;
+EmulatedDevice::~EmulatedDevice() {
+  for (auto& [client, file] : files_) g_object_unref(client);
+}
+
+void EmulatedDevice::fileOpened(void* client) {
+  std::lock_guard lock(mutex_);
+  fileOf(client);
+}
+
+EmulatedDevice::File& EmulatedDevice::fileOf(void* client) {
+  auto [it, added] = files_.emplace(client, File{});
+  // Held so that no later file can take the address of this one while it is known here.
+  if (added) g_object_ref(client);
+  return it->second;
+}
+
+void EmulatedDevice::fileClosed(void* client) {
+  std::lock_guard lock(mutex_);
+  auto it = files_.find(client);
+  if (it == files_.end()) return;
+  // Closing a file releases what it claimed and ends its URBs, as the kernel does.
+  release(client);
+  files_.erase(it);
+  g_object_unref(client);
+}
+
+void EmulatedDevice::release(void* client) {
+  if (claimedBy_ != client) return;
+  if (!fileOf(client).delayed.empty()) releasedUnderARequest_ = true;
+  claimedBy_ = nullptr;
+}
 
 std::string EmulatedDevice::url() const {
   char text[64];
@@ -188,6 +231,20 @@ void EmulatedDevice::setControlStalls(uint8_t requestType, uint8_t request) {
   std::lock_guard lock(mutex_);
   controlStalls_.insert({requestType, request});
 }
+void EmulatedDevice::setControlDelay(uint8_t requestType, uint8_t request,
+                                     std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  controlDelays_[{requestType, request}] = delay;
+}
+
+bool EmulatedDevice::waitForDelayedRequest() const {
+  std::unique_lock lock(mutex_);
+  if (!delayedArrived_.wait_for(lock, std::chrono::seconds(20),
+                                [&] { return delayedArrivals_ > delayedSeen_; }))
+    return false;
+  ++delayedSeen_;
+  return true;
+}
 
 void EmulatedDevice::injectReport(std::vector<uint8_t> report) {
   std::lock_guard lock(mutex_);
@@ -209,7 +266,11 @@ std::vector<ControlRequest> EmulatedDevice::controlRequests() const {
 }
 bool EmulatedDevice::interfaceClaimed() const {
   std::lock_guard lock(mutex_);
-  return claimed_;
+  return claimedBy_ != nullptr;
+}
+bool EmulatedDevice::releasedUnderARequest() const {
+  std::lock_guard lock(mutex_);
+  return releasedUnderARequest_;
 }
 bool EmulatedDevice::detached() const {
   std::lock_guard lock(mutex_);
@@ -217,7 +278,9 @@ bool EmulatedDevice::detached() const {
 }
 int EmulatedDevice::pendingInReads() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(pending_.size());
+  size_t n = 0;
+  for (const auto& [client, file] : files_) n += file.pending.size();
+  return static_cast<int>(n);
 }
 int EmulatedDevice::inReadsSubmitted() const {
   std::lock_guard lock(mutex_);
@@ -308,6 +371,7 @@ bool EmulatedDevice::handleIoctl(void* clientPtr) {
   UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
   GError* error = nullptr;
   std::lock_guard lock(mutex_);
+  File& file = fileOf(clientPtr);
 
   auto fail = [&](int err) {
     umockdev_ioctl_client_complete(client, -1, err);
@@ -331,12 +395,14 @@ bool EmulatedDevice::handleIoctl(void* clientPtr) {
       UMockdevIoctlData* gd =
           umockdev_ioctl_data_resolve(arg, 0, sizeof(usbdevfs_getdriver), &error);
       if (!gd) break;
-      if (kernelDriverActive_) {
+      // A claim through usbfs shows as its driver, which libusb counts as no kernel driver.
+      const char* name = kernelDriverActive_ ? "usbhid" : claimedBy_ ? "usbfs" : nullptr;
+      if (name) {
         auto* driver = reinterpret_cast<usbdevfs_getdriver*>(gd->data);
-        std::snprintf(driver->driver, sizeof driver->driver, "usbhid");
+        std::snprintf(driver->driver, sizeof driver->driver, "%s", name);
       }
       g_object_unref(gd);
-      if (!kernelDriverActive_) return fail(ENODATA);
+      if (!name) return fail(ENODATA);
       umockdev_ioctl_client_complete(client, 0, 0);
       return TRUE;
     }
@@ -355,12 +421,14 @@ bool EmulatedDevice::handleIoctl(void* clientPtr) {
       return fail(ENOTTY);
     }
     case USBDEVFS_CLAIMINTERFACE:
-      if (claimFails_) return fail(EBUSY);
-      claimed_ = true;
+      // An interface claimed through another file is busy.
+      if (claimFails_ || (claimedBy_ && claimedBy_ != clientPtr)) return fail(EBUSY);
+      claimedBy_ = clientPtr;
       umockdev_ioctl_client_complete(client, 0, 0);
       return TRUE;
     case USBDEVFS_RELEASEINTERFACE:
-      claimed_ = false;
+      if (claimedBy_ != clientPtr) return fail(EINVAL);
+      release(clientPtr);
       umockdev_ioctl_client_complete(client, 0, 0);
       return TRUE;
     case USBDEVFS_SUBMITURB: {
@@ -375,17 +443,26 @@ bool EmulatedDevice::handleIoctl(void* clientPtr) {
       }
       if (h->type == USBDEVFS_URB_TYPE_CONTROL) {
         answerControl(*urb);
-        completed_.push_back(std::move(urb));
+        const uint8_t* setup = urb->buffer->data;
+        auto delay = controlDelays_.find({setup[0], setup[1]});
+        if (delay != controlDelays_.end()) {
+          urb->answerAt = std::chrono::steady_clock::now() + delay->second;
+          file.delayed.push_back(std::move(urb));
+          ++delayedArrivals_;
+          delayedArrived_.notify_all();
+        } else {
+          file.completed.push_back(std::move(urb));
+        }
       } else if (h->endpoint & 0x80) {
         ++inReadsSubmitted_;
-        pending_.push_back(std::move(urb));
+        file.pending.push_back(std::move(urb));
       } else {
         Write w{h->endpoint, {}};
         if (urb->buffer)
           w.data.assign(urb->buffer->data, urb->buffer->data + urb->buffer->data_len);
         writes_.push_back(std::move(w));
         completeUrb(*urb, 0, nullptr);
-        completed_.push_back(std::move(urb));
+        file.completed.push_back(std::move(urb));
       }
       umockdev_ioctl_client_complete(client, 0, 0);
       return TRUE;
@@ -393,22 +470,33 @@ bool EmulatedDevice::handleIoctl(void* clientPtr) {
     case USBDEVFS_DISCARDURB: {
       unsigned long address = 0;
       std::memcpy(&address, arg->data, std::min<size_t>(sizeof address, arg->data_len));
-      for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-        if ((*it)->urb->client_addr != address) continue;
-        completeUrb(**it, -ENOENT, nullptr);
-        (*it)->header()->actual_length = 0;
-        completed_.push_back(std::move(*it));
-        pending_.erase(it);
-        umockdev_ioctl_client_complete(client, 0, 0);
-        return TRUE;
+      for (auto* waiting : {&file.pending, &file.delayed}) {
+        for (auto it = waiting->begin(); it != waiting->end(); ++it) {
+          if ((*it)->urb->client_addr != address) continue;
+          completeUrb(**it, -ENOENT, nullptr);
+          (*it)->header()->actual_length = 0;
+          file.completed.push_back(std::move(*it));
+          waiting->erase(it);
+          umockdev_ioctl_client_complete(client, 0, 0);
+          return TRUE;
+        }
       }
       return fail(EINVAL);
     }
     case USBDEVFS_REAPURB:
     case USBDEVFS_REAPURBNDELAY: {
-      if (!pending_.empty() && (!reports_.empty() || unplugged_)) {
-        std::unique_ptr<Urb> urb = std::move(pending_.front());
-        pending_.erase(pending_.begin());
+      const auto now = std::chrono::steady_clock::now();
+      for (auto it = file.delayed.begin(); it != file.delayed.end();) {
+        if ((*it)->answerAt > now) {
+          ++it;
+          continue;
+        }
+        file.completed.push_back(std::move(*it));
+        it = file.delayed.erase(it);
+      }
+      if (!file.pending.empty() && (!reports_.empty() || unplugged_)) {
+        std::unique_ptr<Urb> urb = std::move(file.pending.front());
+        file.pending.erase(file.pending.begin());
         if (unplugged_) {
           completeUrb(*urb, -ESHUTDOWN, nullptr);
           urb->header()->actual_length = 0;
@@ -416,11 +504,11 @@ bool EmulatedDevice::handleIoctl(void* clientPtr) {
           completeUrb(*urb, 0, &reports_.front());
           reports_.erase(reports_.begin());
         }
-        completed_.push_back(std::move(urb));
+        file.completed.push_back(std::move(urb));
       }
-      if (completed_.empty()) return fail(EAGAIN);
-      std::unique_ptr<Urb> urb = std::move(completed_.front());
-      completed_.erase(completed_.begin());
+      if (file.completed.empty()) return fail(EAGAIN);
+      std::unique_ptr<Urb> urb = std::move(file.completed.front());
+      file.completed.erase(file.completed.begin());
       UMockdevIoctlData* slot = umockdev_ioctl_data_resolve(arg, 0, sizeof(void*), &error);
       if (!slot) break;
       umockdev_ioctl_data_set_ptr(slot, 0, urb->urb);

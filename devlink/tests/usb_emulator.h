@@ -2,6 +2,8 @@
 // An emulated USB device for libusb, on an in-process umockdev testbed: our handler answers the
 // usbdevfs requests, so libusb runs its real code path. Run the test binary under
 // umockdev-wrapper.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -83,6 +85,10 @@ class EmulatedDevice {
   // The answer (IN data) of any other class request, or a stall for it.
   void setControlAnswer(uint8_t requestType, uint8_t request, std::vector<uint8_t> answer);
   void setControlStalls(uint8_t requestType, uint8_t request);
+  // The device takes `delay` to answer that request, as a slow device does.
+  void setControlDelay(uint8_t requestType, uint8_t request, std::chrono::milliseconds delay);
+  // Waits until a delayed request has arrived (and is being held); false after 20 s.
+  bool waitForDelayedRequest() const;
 
   // Input reports: one completes the IN read in flight (or waits for the next one).
   void injectReport(std::vector<uint8_t> report);
@@ -93,25 +99,41 @@ class EmulatedDevice {
   std::vector<Write> writes() const;
   std::vector<ControlRequest> controlRequests() const;
   bool interfaceClaimed() const;
+  // Whether interface 0 was released, or its file closed, while a request on it was in flight.
+  bool releasedUnderARequest() const;
   bool detached() const;
   int pendingInReads() const;
   int inReadsSubmitted() const;
 
-  // Called on the testbed's worker thread.
+  // Called on the testbed's worker thread, for one open file of the device node each.
   bool handleIoctl(void* client);
+  void fileOpened(void* client);
+  void fileClosed(void* client);
 
  private:
   struct Urb;
+  // One open of the device node: its URBs are its own, as the kernel keeps them.
+  struct File {
+    std::vector<std::unique_ptr<Urb>> pending;    // IN reads waiting for a report
+    std::vector<std::unique_ptr<Urb>> delayed;    // control requests answered later
+    std::vector<std::unique_ptr<Urb>> completed;  // waiting to be reaped
+  };
+  File& fileOf(void* client);
   void completeUrb(Urb& urb, int status, const std::vector<uint8_t>* data);
   bool answerControl(Urb& urb);
+  void release(void* client);
 
   DeviceSpec spec_;
   mutable std::mutex mutex_;
+  mutable std::condition_variable delayedArrived_;
   bool kernelDriverActive_ = false;
   bool detachFails_ = false;
   bool claimFails_ = false;
   bool stringsFail_ = false;
-  bool claimed_ = false;
+  void* claimedBy_ = nullptr;  // the file holding interface 0
+  bool releasedUnderARequest_ = false;
+  int delayedArrivals_ = 0;
+  mutable int delayedSeen_ = 0;
   bool detached_ = false;
   bool unplugged_ = false;
   uint8_t lastCommand_ = 0;
@@ -119,11 +141,11 @@ class EmulatedDevice {
   std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> featureAnswers_;
   std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> controlAnswers_;
   std::set<std::pair<uint8_t, uint8_t>> controlStalls_;
+  std::map<std::pair<uint8_t, uint8_t>, std::chrono::milliseconds> controlDelays_;
   std::vector<std::vector<uint8_t>> reports_;
   std::vector<Write> writes_;
   std::vector<ControlRequest> controls_;
-  std::vector<std::unique_ptr<Urb>> pending_;    // IN reads waiting for a report
-  std::vector<std::unique_ptr<Urb>> completed_;  // waiting to be reaped
+  std::map<void*, File> files_;
   int inReadsSubmitted_ = 0;
 };
 

@@ -70,6 +70,9 @@ public final class DevlinkJvmTest {
         "unsubscribe line");
     check(lines.contains("DEVLINK: DFU Download Succeeded.  Bytes written (3)"), "download line");
     check(lines.contains("DEVLINK: DFU Download Failed."), "refused download length");
+    check(lines.contains("DEVLINK: Unable to claim interface."), "second open refused");
+    check(lines.contains("DEVLINK: DFU Download Failed. m_usb_handle was NULL."),
+        "download on a closed device names the handle first");
     check(lines.contains("DEVLINK: Read thread is starting for device: Board 2.10"),
         "reader line");
     check(lines.contains("DEVLINK: write_Device Succeeded.  Bytes written (8)"), "write line");
@@ -129,6 +132,11 @@ public final class DevlinkJvmTest {
     check(NativeUSB.getNativeUsbFirmwareVersion(handle).equals("2.10"), "firmware");
     check(NativeUSB.readMaxX(handle) == 4000 && USBDeviceIO.readMaxX(handle) == 4000, "max x");
     check(NativeUSB.readMaxY(handle) == 3000 && USBDeviceIO.readMaxY(handle) == 3000, "max y");
+
+    // A second handle on the same device: its claim is refused, the first goes on.
+    long other = NativeUSB.createNativeUsbInstance();
+    check(!NativeUSB.connectNativeUsb(other, url), "a second open of one device fails");
+    NativeUSB.destroyNativeUsbInstance(other);
 
     check(NativeUSB.readNativeUsbState(handle) == null, "nothing queued yet");
     EmulatedUsb.injectReport(board, new byte[] {1, 2, 3, 4, 5, 6, 7, 8});
@@ -207,6 +215,8 @@ public final class DevlinkJvmTest {
     int loader = EmulatedUsb.add(1, 9, 0x0483, 0xDF11, 64, "Maker QVXLOADR", "Loader", "", "",
         new byte[0]);
     long handle = NativeUSB.createNativeUsbInstance();
+    // Not open yet: the missing handle is named whatever the length.
+    check(!NativeUSB.dfuDownload(handle, 1, new char[] {1}, -1), "download before open");
     check(NativeUSB.connectNativeUsb(handle, EmulatedUsb.url(loader)), "open the loader");
     check(NativeUSB.dfuDetach(handle) && NativeUSB.dfuClearStatus(handle)
             && NativeUSB.dfuAbort(handle),

@@ -1,7 +1,10 @@
 package quorvalentix.devlinktest;
 
 import java.util.Arrays;
+import java.util.HashSet;
 import java.util.List;
+import java.util.Map;
+import java.util.Set;
 import quorvalentix.dm.DeviceDiscoveryService;
 import quorvalentix.dm.connections.usb.NativeUSB;
 
@@ -44,7 +47,7 @@ public final class EventsJvmTest {
     check(events.get(4).equals("display"), "display: " + events);
 
     NativeUSB.unsubscribeUSBChangeEvents();
-    check(!InjectedEvents.power(0xE0000280, 44), "no source after unsubscribe");
+    InjectedEvents.power(0xE0000280, 44);  // after unsubscribe: reaches no Java (checked below)
     NativeUSB.unsubscribeUSBChangeEvents();  // a second one releases nothing twice
 
     // A fresh subscription reports what is attached now, and nothing of before.
@@ -54,7 +57,90 @@ public final class EventsJvmTest {
     check(events.get(5).equals("hotplug " + EmulatedUsb.url(tablet) + " 1"), "resubscribe");
     check(events.size() == 6, "nothing more: " + events);
     NativeUSB.unsubscribeUSBChangeEvents();
+
+    unsubscribeWhileTheHandlerWaitsForItsLock(EmulatedUsb.url(tablet));
     System.out.println("events JVM test passed");
+  }
+
+  /**
+   * The device manager's handlers are synchronized, and it may unsubscribe holding the same lock:
+   * unsubscribe must return while the notification thread waits for that lock inside a handler.
+   */
+  private static void unsubscribeWhileTheHandlerWaitsForItsLock(String tabletUrl)
+      throws Exception {
+    int registrations = InjectedEvents.powerRegistrations();
+    NativeUSB.subscribeUSBChangeEvents();
+    check(DeviceDiscoveryService.awaitEvents(7).get(6).equals("hotplug " + tabletUrl + " 1"),
+        "the tablet again");
+    awaitPowerRegistrations(++registrations);
+    synchronized (DeviceDiscoveryService.class) {
+      check(InjectedEvents.power(0xE0000300, 50), "wake delivered");
+      awaitBlockedIn("handleSystemPowerEvent");
+      Thread watchdog = startWatchdog("unsubscribe under the handler's lock");
+      NativeUSB.unsubscribeUSBChangeEvents();
+      watchdog.interrupt();
+      // After unsubscribe began: no call into Java.
+      InjectedEvents.power(0xE0000280, 51);
+      InjectedEvents.display(0, 0x11);
+      // A new subscription at once works; its first handler waits for the lock too.
+      NativeUSB.subscribeUSBChangeEvents();
+      awaitBlockedIn("handleUSBHotPlugEvent");
+    }
+    // The handler in progress finishes, and the new subscription's (the monitor picks the order).
+    List<String> events = DeviceDiscoveryService.awaitEvents(9);
+    check(new HashSet<>(events.subList(7, 9))
+              .equals(Set.of("power 3", "hotplug " + tabletUrl + " 1")),
+        "the handler in progress and the new subscription's: " + events);
+    // The new thread registers for power once its first handler has returned.
+    awaitPowerRegistrations(++registrations);
+    check(InjectedEvents.power(0xE0000300, 52), "wake through the new subscription");
+    events = DeviceDiscoveryService.awaitEvents(10);
+    check(events.get(9).equals("power 3") && events.size() == 10, "nothing else: " + events);
+    NativeUSB.unsubscribeUSBChangeEvents();
+  }
+
+  // Waits for the notification thread to register for power, not for a time.
+  private static void awaitPowerRegistrations(int n) {
+    long deadline = System.nanoTime() + 20_000_000_000L;
+    while (InjectedEvents.powerRegistrations() < n) {
+      check(System.nanoTime() < deadline, "registered for power " + n + " times");
+      Thread.onSpinWait();
+    }
+  }
+
+  // Waits until some thread is blocked on a monitor inside the handler `method`.
+  private static void awaitBlockedIn(String method) {
+    long deadline = System.nanoTime() + 20_000_000_000L;
+    while (System.nanoTime() < deadline) {
+      for (Map.Entry<Thread, StackTraceElement[]> e : Thread.getAllStackTraces().entrySet()) {
+        if (e.getKey().getState() != Thread.State.BLOCKED) {
+          continue;
+        }
+        for (StackTraceElement frame : e.getValue()) {
+          if (frame.getMethodName().equals(method)) {
+            return;
+          }
+        }
+      }
+      Thread.onSpinWait();
+    }
+    throw new AssertionError("no thread blocked in " + method);
+  }
+
+  // Ends the JVM when the step is still running after 20 s: a hang would otherwise never end.
+  private static Thread startWatchdog(String step) {
+    Thread watchdog = new Thread(() -> {
+      try {
+        Thread.sleep(20_000);
+      } catch (InterruptedException done) {
+        return;
+      }
+      System.err.println("hung: " + step);
+      Runtime.getRuntime().halt(1);
+    });
+    watchdog.setDaemon(true);
+    watchdog.start();
+    return watchdog;
   }
 
   private static void check(boolean ok, String what) {

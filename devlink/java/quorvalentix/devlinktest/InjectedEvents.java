@@ -18,4 +18,6 @@ final class InjectedEvents {
   static native long[] allowed();
   /** The library's waits, in milliseconds. */
   static native long[] waits();
+  /** How many subscriptions have registered for power messages since install. */
+  static native int powerRegistrations();
 }
