@@ -1,5 +1,7 @@
 #include "gui/testing/headless_driver.h"
 
+#include <algorithm>
+
 #include "gui/bevel_button.h"
 
 namespace gui::testing {
@@ -29,10 +31,12 @@ void HeadlessDriver::Hover(RectControl& c) {
 }
 
 void HeadlessDriver::Press() {
+  BeginAction();
   app_->Mouse().Press();
 }
 void HeadlessDriver::Release() {
   app_->Mouse().Release();
+  RunShownSteps();
 }
 
 void HeadlessDriver::PressAt(Window& w, int x, int y) {
@@ -84,11 +88,66 @@ void HeadlessDriver::MoveByUser(Window& w, int left, int top) {
 }
 
 bool HeadlessDriver::ChooseMenu(const std::string& name, int index) {
-  return app_->Choose(name, index);
+  BeginAction();
+  bool chosen = app_->Choose(name, index);
+  RunShownSteps();
+  return chosen;
 }
 
 bool HeadlessDriver::Shortcut(const std::string& shortcut) {
-  return app_->Shortcut(shortcut);
+  BeginAction();
+  bool chosen = app_->Shortcut(shortcut);
+  RunShownSteps();
+  return chosen;
+}
+
+bool HeadlessDriver::Key(Window& window, gui::Key key) {
+  BeginAction();
+  bool taken = window.KeyPress(key);
+  RunShownSteps();
+  return taken;
+}
+
+void HeadlessDriver::WhenShown(std::function<void(Window&)> step) {
+  shown_steps_.push_back(std::move(step));
+}
+
+void HeadlessDriver::WindowChanged(Window& window) {
+  auto it = std::find(visible_.begin(), visible_.end(), &window);
+  if (window.Visible() && it == visible_.end()) {
+    visible_.push_back(&window);
+    std::erase(shown_in_action_, &window);
+    shown_in_action_.push_back(&window);
+  } else if (!window.Visible() && it != visible_.end()) {
+    visible_.erase(it);
+  }
+}
+
+void HeadlessDriver::WindowClosed(Window& window) {
+  std::erase(visible_, &window);
+  std::erase(shown_in_action_, &window);
+}
+
+void HeadlessDriver::BeginAction() {
+  // The actions of a step belong to the action the step follows.
+  if (!running_steps_) shown_in_action_.clear();
+}
+
+void HeadlessDriver::RunShownSteps() {
+  if (running_steps_) return;
+  running_steps_ = true;
+  while (!shown_in_action_.empty() && !shown_steps_.empty()) {
+    Window* w = shown_in_action_.back();
+    // Gone again, or a modal window, whose steps run in its loop.
+    if (!w->Visible() || w->Closed() || w->IsModal()) {
+      shown_in_action_.pop_back();
+      continue;
+    }
+    auto step = std::move(shown_steps_.front());
+    shown_steps_.pop_front();
+    step(*w);
+  }
+  running_steps_ = false;
 }
 
 void HeadlessDriver::AnswerOpenDialog(std::optional<std::string> path) {

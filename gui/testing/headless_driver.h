@@ -65,7 +65,7 @@ class HeadlessDriver : public Backend, public SoundOutput {
   std::pair<int, int> DragResize(Window& window, const std::vector<std::pair<int, int>>& sizes);
   void MoveByUser(Window& window, int left, int top);
   bool CloseByUser(Window& window) { return window.UserClose(); }
-  bool Key(Window& window, gui::Key key) { return window.KeyPress(key); }
+  bool Key(Window& window, gui::Key key);
 
   // ---- menus
   bool ChooseMenu(const std::string& name, int index = -1);
@@ -78,6 +78,11 @@ class HeadlessDriver : public Backend, public SoundOutput {
   void AnswerPopUp(int row);
   // Steps run, one per idle turn, inside a modal loop (the user's actions on the modal window).
   void WhenModal(std::function<void(Window&)> step);
+  // Steps run once the user's action (a click, a menu choice, a key) has returned, one after the
+  // other, each with the latest window that action showed without a modal loop (a sheet) and that
+  // is still up: the user's actions on that window, as they follow one another.
+  void WhenShown(std::function<void(Window&)> step);
+  int PendingShownSteps() const { return static_cast<int>(shown_steps_.size()); }
   void SetFonts(std::vector<std::string> fonts) { fonts_ = std::move(fonts); }
   void SetScreens(std::vector<ScreenInfo> screens) { screens_ = std::move(screens); }
 
@@ -119,6 +124,8 @@ class HeadlessDriver : public Backend, public SoundOutput {
   std::vector<ScreenInfo> Screens() override { return screens_; }
   std::vector<std::string> Fonts() override { return fonts_; }
   bool ModalIdle(Window& modal) override;
+  void WindowChanged(Window& window) override;
+  void WindowClosed(Window& window) override;
   // ---- SoundOutput
   bool Play(const std::string& path, int volume) override;
 
@@ -127,6 +134,12 @@ class HeadlessDriver : public Backend, public SoundOutput {
   std::deque<std::optional<std::string>> open_answers_, save_answers_;
   std::deque<int> popup_answers_;
   std::deque<std::function<void(Window&)>> modal_steps_;
+  std::deque<std::function<void(Window&)>> shown_steps_;
+  std::vector<Window*> visible_;          // as last told
+  std::vector<Window*> shown_in_action_;  // shown during the user's action, latest last
+  bool running_steps_ = false;
+  void BeginAction();
+  void RunShownSteps();
   std::vector<std::string> fonts_{"System", "Helvetica", "Times"};
   std::vector<ScreenInfo> screens_{ScreenInfo{}};
   std::vector<std::string> messages_;

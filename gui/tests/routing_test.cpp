@@ -255,3 +255,67 @@ TEST(MouseRouting, APopUpButtonShowsItsMenuAtThePressAndActsOnTheChosenRow) {
 }
 
 }  // namespace
+
+// What a control or window did with the pointer, leaving out where it hovered.
+Log Acts(const Log& log) {
+  Log out;
+  for (const auto& e : log) {
+    if (e.find("Enter") == std::string::npos && e.find("Exit") == std::string::npos)
+      out.push_back(e);
+  }
+  return out;
+}
+
+// While a modal loop runs, the other windows take the pointer only on their controls that act
+// during one; a sheet keeps it from its own window, and from no other.
+TEST(MouseRouting, AModalLoopOrASheetKeepsThePointerFromTheWindowsItBlocks) {
+  gui::testing::HeadlessDriver ui;
+  App app(ui, ui.clock);
+  auto& w = gui::Instance<RoutingWindow>();
+  auto& other = gui::Instance<Plain>();
+  Log other_log;
+  other.log = &other_log;
+  other.name = "other";
+  other.SetLeft(500), other.SetTop(100), other.SetWidth(100), other.SetHeight(100);
+  w.Get<gui::BevelButton>("A").SetActsDuringModal(true);
+  w.Show();
+  other.Show();
+  ui.Start();
+  auto click = [&](const char* name) { ui.Click(w.Get<gui::BevelButton>(name)); };
+
+  auto& modal = gui::Instance<Other>();
+  modal.log = &other_log;
+  modal.name = "modal";
+  ui.WhenModal([&](gui::Window&) {
+    w.log.clear();
+    click("A");
+    click("B");
+    ui.ClickAt(w, 200, 100);  // the window's own background
+    EXPECT_EQ(Acts(w.log), (Log{"A.Down 20,10", "A.Action"}));
+    EXPECT_FALSE(app.TakesInput(other));
+    EXPECT_FALSE(w.KeyPress(gui::Key::Return));
+    modal.Hide();
+  });
+  modal.SetLeft(300), modal.SetTop(300);
+  modal.ShowModal();
+  EXPECT_EQ(ui.StarvedModals(), 0);
+  w.log.clear();
+  click("B");
+  EXPECT_EQ(Acts(w.log), (Log{"B.Down 20,10", "B.Action on"}));
+
+  // A sheet over the window: nothing of the window acts, the other window goes on as before.
+  auto& sheet = gui::Instance<Other>();
+  sheet.SetFrame(8);
+  sheet.AttachTo(w);
+  sheet.Show();
+  EXPECT_FALSE(app.InModalLoop());  // the plain show returned at once
+  w.log.clear();
+  click("A");
+  click("B");
+  EXPECT_FALSE(w.UserClose());
+  EXPECT_EQ(Acts(w.log), Log{});
+  EXPECT_TRUE(app.TakesInput(other));
+  sheet.Close();
+  click("B");
+  EXPECT_EQ(Acts(w.log), (Log{"B.Down 20,10", "B.Action off"}));
+}

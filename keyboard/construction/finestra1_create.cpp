@@ -1,5 +1,6 @@
 // The keyboard window's construction: its design values, its 126 controls in three batches, the
 // members that keep them and the binding of their handlers by name.
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,20 @@
 
 namespace keyboard {
 namespace {
+
+// The keys that post key events besides the character keys: the modifiers, the special keys and
+// the toolbar's editing keys. They keep typing into a window of the program that runs a modal loop
+// (a file dialog's name field), where the other controls wait for the loop to end.
+constexpr std::string_view kPostingKeys[] = {
+    "TastoLock",   "TastoShift1", "TastoShift2",  "TastoContr1",  "TastoContr2", "TastoOpt1",
+    "TastoOpt2",   "TastoCom1",   "TastoCom2",    "TastoTab",     "TastoDel",    "TastoRet",
+    "TastoEnt",    "TastoSpazio", "TastoSU",      "TastoGIU",     "TastoDESTRA", "TastoSINISTRA",
+    "tastoTaglia", "tastoCopia",  "tastoIncolla", "tastoSelTutto"};
+
+bool PostsKeys(const ControlRow& row) {
+  return row.kind == Kind::Tasto || std::find(std::begin(kPostingKeys), std::end(kPostingKeys),
+                                              row.name) != std::end(kPostingKeys);
+}
 
 using BindFn = void (*)(KeyboardWindow& w, gui::Control& c);
 using EventBinders = std::array<BindFn, kEventCount>;
@@ -217,6 +232,7 @@ void Finestra1::CreateRows(const ControlRow* rows, int count) {
 }
 
 void Finestra1::Remember(const ControlRow& row, gui::Control& control) {
+  if (PostsKeys(row)) static_cast<gui::RectControl&>(control).SetActsDuringModal(true);
   if (row.kind == Kind::Tasto) {
     tasti_[row.index] = static_cast<keyboard::Tasto*>(&control);
     return;

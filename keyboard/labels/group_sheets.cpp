@@ -110,7 +110,8 @@ void AvvisoCancellazioneGruppo::PushButton1_Action(gui::PushButton&) {
     // Only the group's own item goes: whole into the Trash when it holds anything.
     auto group = ItemNamed(*root, manager.ListBox2->List(row));
     if (group && !DeleteGroup(*group) && group->Exists()) {
-      Refuse(*this, "The group could not be deleted!");
+      // This sheet closes: the warning stands over the label manager.
+      Refuse(manager, "The group could not be deleted!");
       Close();
       return;
     }

@@ -116,7 +116,8 @@ void AvvisoCancellazioneLabel::PushButton1_Action(gui::PushButton&) {
     // Deleted outright, never into the Trash; a folder listed as a label goes only when empty.
     auto label = ItemNamed(*folder, manager.ListBox1->List(row));
     if (label && !label->Delete() && label->Exists()) {
-      Refuse(*this, "The label could not be deleted!");
+      // This sheet closes: the warning stands over the label manager.
+      Refuse(manager, "The label could not be deleted!");
       Close();
       return;
     }

@@ -23,7 +23,10 @@ constexpr LabelHandler<DeletionSheet> kDeletionHandlers[] = {
 }  // namespace
 
 void SheetDesign(gui::Window& w, const char* title, int width, int height) {
-  w.SetFrame(8);  // sheet
+  w.SetFrame(8);  // sheet: no title-bar buttons, its own buttons are its ways out
+  w.SetCloseButton(false);
+  w.SetMinimizeButton(false);
+  w.SetMaximizeButton(false);
   w.SetTitle(title);
   w.SetVisible(false);
   w.SetWidth(width);
@@ -38,15 +41,17 @@ void SheetDesign(gui::Window& w, const char* title, int width, int height) {
 void ShowSheet(gui::Window& sheet, gui::Window& parent) {
   sheet.SetLeft(parent.Left() + (parent.Width() - sheet.Width()) / 2);
   sheet.SetTop(parent.Top());
-  sheet.ShowModalWithin(parent);
+  // The plain show: it returns at once, and the sheet's own buttons do the rest. Attached, the
+  // sheet keeps the user from its window only; the keyboard goes on typing into the sheet.
+  sheet.AttachTo(parent);
+  sheet.Show();
 }
 
 void Refuse(gui::Window& parent, const std::string& message) {
   gui::Beep();
   WarningSheet& sheet = AvvisoLabel();
-  // The sheet's loop holds this call until OK, so the message goes in before it is shown.
-  sheet.StaticText1->SetText(message);
   ShowSheet(sheet, parent);
+  sheet.StaticText1->SetText(message);
 }
 
 void DrawCautionIcon(gui::Graphics& g) {

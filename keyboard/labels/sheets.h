@@ -15,10 +15,12 @@ namespace keyboard {
 // A sheet's own design values: the sheet frame, hidden, of a fixed size.
 void SheetDesign(gui::Window& sheet, const char* title, int width, int height);
 
-// Shows a sheet over `parent`: centred on it at its top edge, modal within it until it closes.
+// Shows a sheet over `parent`, centred on it at its top edge, and returns at once: until it closes
+// it keeps the user's input from `parent`, and from nothing else.
 void ShowSheet(gui::Window& sheet, gui::Window& parent);
 
-// A refused button press: the system beep, then the warning sheet over `parent` with `message`.
+// A refused button press: the system beep, the warning sheet shown over `parent`, then `message`
+// put into it.
 void Refuse(gui::Window& parent, const std::string& message);
 
 // The caution icon, drawn with its top left corner at the canvas's (0, 0).

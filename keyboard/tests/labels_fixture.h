@@ -100,12 +100,12 @@ class LabelsTest : public KeyboardTest {
     return out;
   }
 
-  // The next step the user takes inside a modal sheet of class S.
+  // The next step the user takes in the next sheet to come up, of class S.
   template <class S>
   void InSheet(std::function<void(S&)> step) {
-    ui.WhenModal([step](gui::Window& m) {
+    ui.WhenShown([step](gui::Window& m) {
       auto* sheet = dynamic_cast<S*>(&m);
-      ASSERT_NE(sheet, nullptr) << "another window is modal: " << m.Title();
+      ASSERT_NE(sheet, nullptr) << "another window came up: " << m.Title();
       step(*sheet);
     });
   }
@@ -153,6 +153,7 @@ class LabelManagerTest : public LabelsTest {
     EXPECT_EQ(gui::Existing<LabelDeleteSheet>(), nullptr);
     EXPECT_EQ(gui::Existing<WarningSheet>(), nullptr);
     EXPECT_EQ(ui.StarvedModals(), 0);
+    EXPECT_EQ(ui.PendingShownSteps(), 0);
   }
 };
 

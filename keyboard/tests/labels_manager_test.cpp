@@ -120,6 +120,38 @@ TEST_F(LabelManagerTest, EachRefusalBeepsAndWarnsWithItsOwnMessage) {
   }
 }
 
+// A sheet is shown and the program goes on: it keeps the user from the label manager only, and
+// the keyboard types into the sheet's field while it is up.
+TEST_F(LabelManagerTest, ASheetReturnsAtOnceAndBlocksOnlyTheLabelManager) {
+  auto& m = Manager();
+  ui.Click(*m.BevelButton1);
+  auto* sheet = gui::Existing<GroupNameSheet>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->Visible());
+  EXPECT_EQ(sheet->Title(), "Senza titolo");  // the design's; the desktop shows the manager's
+  EXPECT_FALSE(application().InModalLoop());
+  EXPECT_EQ(ui.StarvedModals(), 0);
+
+  // The manager's buttons wait for the sheet (no warning for a group not selected).
+  const int beeps = ui.Beeps();
+  ui.Click(*m.BevelButton2);
+  EXPECT_EQ(ui.Beeps(), beeps);
+  EXPECT_EQ(gui::Existing<WarningSheet>(), nullptr);
+  EXPECT_FALSE(ui.CloseByUser(m));
+
+  // The keyboard, above them all, still types.
+  w().Show();
+  w().SetTop(m.Top() + m.Height() + 50);
+  ui.Click(*w().Tasto(26));
+  EXPECT_EQ(fakes.key_poster.events(), std::vector<std::string>{"press 00"});
+  w().Hide();
+
+  ui.Click(*sheet->PushButton2);  // Cancel
+  ui.Click(*m.BevelButton2);      // now it answers
+  EXPECT_EQ(ui.Beeps(), beeps + 1);
+  EXPECT_NE(gui::Existing<WarningSheet>(), nullptr);
+}
+
 TEST_F(LabelManagerTest, AddGroupCreatesItOrSelectsTheOneOfThatName) {
   Label("Existing", "kept", "Kept");
   auto& m = Manager();

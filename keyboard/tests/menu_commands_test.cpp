@@ -609,6 +609,40 @@ TEST_F(MenuCommandsTest, QuitSetsChiudiAndUnwindsARunningModalLoop) {
   EXPECT_EQ(gui::Existing<PreferencesWindow>(), nullptr);
 }
 
+// A modal loop (the preferences over the keyboard, a file dialog) leaves the keys that post
+// working, so the keyboard types into the modal window; its other keys and the menus wait.
+TEST_F(MenuCommandsTest, DuringAModalLoopOnlyTheKeysThatPostAct) {
+  w().SuonoTasto = "acceso";
+  w().ToolbarAttiva = "acceso";
+  w().RidimensionaTastiera();  // the toolbar row, with the Pref and label keys, on screen
+  const size_t clicks = ui.SoundsPlayed().size();
+  ui.WhenModal([&](gui::Window& modal) {
+    modal.SetTop(w().Top() + w().Height());  // off the keys
+    ui.Click(*w().Tasto(26));                // "a"
+    ui.Click(*w().TastoShift1);
+    ui.Click(*w().TastoRet);
+    EXPECT_EQ(fakes.key_poster.events(),
+              (std::vector<std::string>{"press 00", "down 38", "press 24"}));
+    EXPECT_EQ(ui.SoundsPlayed().size(), clicks + 3);
+
+    ui.Click(*w().TastoPREF);
+    ui.Click(w().Get<gui::RectControl>("TastoMINI"));
+    ui.Click(*w().TastoLabel);
+    EXPECT_FALSE(ui.ChooseMenu("AppleInfo"));
+    EXPECT_EQ(ui.SoundsPlayed().size(), clicks + 3);
+    EXPECT_TRUE(w().Visible());
+    EXPECT_FALSE(Finestra2().Visible());
+    EXPECT_EQ(ui.PopUps(), std::vector<std::string>{});
+    EXPECT_FALSE(Info().Visible());
+    modal.Hide();
+  });
+  ASSERT_TRUE(ui.ChooseMenu("ApplePreferenze"));
+  EXPECT_EQ(ui.StarvedModals(), 0);
+  // Once it has ended they act again.
+  ui.Click(*w().TastoLabel);
+  EXPECT_EQ(ui.PopUps(), std::vector<std::string>{"TastoLabel"});
+}
+
 TEST_F(MenuCommandsTest, QuitSetsChiudiBeforeTheProgramQuits) {
   ASSERT_TRUE(ui.ChooseMenu("FileQuit"));
   EXPECT_TRUE(application().Chiudi);
