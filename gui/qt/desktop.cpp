@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QMenu>
@@ -64,6 +66,38 @@ QIcon TrayPicture() {
   return QIcon(pm);
 }
 
+// Keeps the user's input from Qt's own widgets (fields, sliders, lists) in the windows that take
+// none now, by the model's rule: a modal loop runs, or a sheet is attached to the window. The
+// window's own widget passes: the model routes its pointer (a keyboard's keys that post still act)
+// and its keys itself.
+class InputFilter : public QObject {
+ public:
+  explicit InputFilter(Application& app) : app_(app) {}
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ContextMenu:
+        break;
+      default:
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(target);
+    auto* view = widget ? dynamic_cast<WindowView*>(widget->window()) : nullptr;
+    if (!view || view == widget || !view->Model()) return false;
+    return !app_.TakesInput(*view->Model());
+  }
+
+ private:
+  Application& app_;
+};
+
 }  // namespace
 
 Desktop::Handling::Handling() {
@@ -99,6 +133,7 @@ Desktop::~Desktop() {
   menubar_popup_.reset();
   tray_menu_.reset();
   deadline_.reset();
+  input_filter_.reset();
   notifiers_.clear();
   flush_context_.reset();
   own_qapp_.reset();
@@ -106,6 +141,8 @@ Desktop::~Desktop() {
 
 void Desktop::Attach(Application& app) {
   app_ = &app;
+  input_filter_ = std::make_unique<InputFilter>(app);
+  qApp->installEventFilter(input_filter_.get());
   app.Loop().set_waiter(
       [this](Millis max_wait, const std::vector<int>& fds) { return Wait(max_wait, fds); });
   app.SetTransparencyHook([this](Window& window, int level) {
@@ -195,6 +232,7 @@ void Desktop::ServeOutsideWait() {
 // A quit asked while Qt runs a loop of its own ends that loop too, as it ends the model's.
 void Desktop::EndQtLoopsIfQuitting() {
   if (!app_ || !app_->Loop().quitting()) return;
+  for (QDialog* dialog : std::vector<QDialog*>(dialogs_)) dialog->reject();
   for (int i = 0; i < 16; ++i) {
     if (QWidget* popup = QApplication::activePopupWidget()) {
       popup->close();
@@ -343,27 +381,53 @@ int Desktop::PopUp(BevelButton& button) {
 
 // ---- what only the desktop knows
 
-std::optional<std::string> Desktop::OpenDialog(const std::string& file_type) {
+// The toolkit's own dialogs, run in a loop of their own but not modal in Qt's sense: Qt would then
+// block every other window, the on-screen keyboard's keys too, and nothing could be typed into
+// their fields without a physical keyboard. The model keeps the other windows waiting instead.
+int Desktop::RunDialog(QDialog& dialog) {
   Flush();
-  QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), FilterFor(file_type));
+  dialog.setWindowModality(Qt::NonModal);
+  QEventLoop loop;
+  QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+  dialogs_.push_back(&dialog);
+  dialog.show();
+  dialog.raise();
+  dialog.activateWindow();
+  if (dialog.isVisible()) loop.exec();
+  std::erase(dialogs_, &dialog);
+  SyncWithServer();
+  return dialog.result();
+}
+
+// A widget dialog (never a desktop portal or another process, whose fields the keyboard could not
+// reach through this program's rules) that opens in the user's home folder.
+std::optional<std::string> Desktop::FileDialog(bool save, const std::string& file_type,
+                                               const std::string& default_name) {
+  QFileDialog dialog(nullptr, QString(), QDir::homePath(), FilterFor(file_type));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (save) dialog.selectFile(QString::fromStdString(default_name));
+  if (RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  QString path = dialog.selectedFiles().first();
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
+}
+
+std::optional<std::string> Desktop::OpenDialog(const std::string& file_type) {
+  return FileDialog(false, file_type, "");
 }
 
 std::optional<std::string> Desktop::SaveDialog(const std::string& file_type,
                                                const std::string& default_name) {
-  Flush();
-  QString path = QFileDialog::getSaveFileName(
-      nullptr, QString(), QString::fromStdString(default_name), FilterFor(file_type));
-  if (path.isEmpty()) return std::nullopt;
-  return path.toStdString();
+  return FileDialog(true, file_type, default_name);
 }
 
 void Desktop::MessageBox(const std::string& text) {
-  Flush();
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
                   QString::fromStdString(text), QMessageBox::Ok);
-  box.exec();
+  RunDialog(box);
 }
 
 void Desktop::Beep() {

@@ -11,6 +11,7 @@
 #include "gui/clock.h"
 
 class QApplication;
+class QDialog;
 class QMenu;
 class QObject;
 class QSocketNotifier;
@@ -105,6 +106,9 @@ class Desktop : public Backend {
 
  private:
   bool Wait(Millis max_wait, const std::vector<int>& fds);
+  int RunDialog(QDialog& dialog);
+  std::optional<std::string> FileDialog(bool save, const std::string& file_type,
+                                        const std::string& default_name);
   void Watch(const std::vector<int>& fds);
   void ServeOutsideWait();
   void EndQtLoopsIfQuitting();
@@ -120,6 +124,8 @@ class Desktop : public Backend {
   std::map<int, std::unique_ptr<QSocketNotifier>> notifiers_;
   bool waiting_ = false;
   std::unique_ptr<QObject> flush_context_;  // queued flushes die with it
+  std::unique_ptr<QObject> input_filter_;
+  std::vector<QDialog*> dialogs_;  // the toolkit's dialogs running now
   std::vector<WindowView*> scheduled_;
   bool flush_posted_ = false;
   std::map<const Window*, WindowView*> views_;

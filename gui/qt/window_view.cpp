@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
+#include <QWindow>
 
 #include "gui/application.h"
 #include "gui/control.h"
@@ -112,10 +113,11 @@ void WindowView::Sync() {
     applied_flags_ = flags;
     flags_set_ = true;
   }
-  setWindowTitle(QString::fromStdString(w.Title()));
-  if (!isVisible()) {
-    setWindowModality(IsModalFrame(w.Frame()) ? Qt::ApplicationModal : Qt::NonModal);
-  }
+  // A sheet shows the title of the window it is attached to (its own design title is not meant
+  // to be seen). Which windows take the user's input is the model's rule, applied by the desktop:
+  // Qt's modality, which blocks every window, would take the keyboard's keys from the dialogs.
+  const Window* titled = w.Frame() == 8 && w.SheetParent() ? w.SheetParent() : &w;
+  setWindowTitle(QString::fromStdString(titled->Title()));
   setAutoFillBackground(w.HasBackColor());
   if (w.HasBackColor()) {
     QPalette pal = palette();
@@ -152,6 +154,7 @@ void WindowView::Apply() {
     setGeometry(want);
   }
   if (w.Visible() && !isVisible()) {
+    AttachToParent();
     show();
     // The window system may place it elsewhere than asked, without telling as a move.
     QMetaObject::invokeMethod(
@@ -163,6 +166,17 @@ void WindowView::Apply() {
   } else if (!w.Visible() && isVisible()) {
     hide();
   }
+}
+
+// A sheet is transient for the window it is attached to: the window manager keeps it over that
+// window, and with it.
+void WindowView::AttachToParent() {
+  Window* parent = model_->Frame() == 8 ? model_->SheetParent() : nullptr;
+  WindowView* parent_view = parent ? desktop_.ViewOf(*parent) : nullptr;
+  winId();  // the native window, so that it has a QWindow to attach
+  if (!windowHandle()) return;
+  if (parent_view) parent_view->winId();
+  windowHandle()->setTransientParent(parent_view ? parent_view->windowHandle() : nullptr);
 }
 
 void WindowView::SyncControl(Control& control) {
@@ -230,7 +244,9 @@ void WindowView::ShowPressed() {
 void WindowView::mousePressEvent(QMouseEvent* e) {
   if (!model_) return;
   if (e->button() == Qt::RightButton) {
-    // No global menu bar here: the whole bar opens where the user right-clicks.
+    // No global menu bar here: the whole bar opens where the user right-clicks (not while the
+    // window waits for a modal loop or a sheet).
+    if (!desktop_.App().TakesInput(*model_)) return;
     QPoint at = e->globalPosition().toPoint();
     desktop_.PopUpMenuBar(at.x(), at.y());
     return;

@@ -63,6 +63,7 @@ class WindowView : public QWidget {
   void CheckPlace();
   void TakeSize(QSize now);
   void Unmaximize();
+  void AttachToParent();
   Qt::WindowFlags FlagsFor() const;
 
   using Steady = std::chrono::steady_clock;
@@ -85,7 +86,7 @@ class WindowView : public QWidget {
   Qt::WindowFlags applied_flags_;
   bool flags_set_ = false;
   bool placed_ = false;
-  bool applying_ = false;  // our own geometry and state changes: not the user's
+  bool applying_ = false;     // our own geometry and state changes: not the user's
   QSize before_user_resize_;  // the model's size before the last resize it took from the user
 };
 

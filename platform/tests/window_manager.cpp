@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -137,22 +138,34 @@ WindowState WmClient::State(uint32_t window) {
   return s;
 }
 
+std::string WmClient::Title(uint32_t window) {
+  Display* d = D(display_);
+  Atom actual;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(d, "UTF8_STRING", False), &actual, &format, &count, &after,
+                         &data) == Success &&
+      data) {
+    name.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data) XFree(data);
+  return name;
+}
+
+uint32_t WmClient::TransientFor(uint32_t window) {
+  Window parent = 0;
+  XSync(D(display_), False);
+  if (!XGetTransientForHint(D(display_), window, &parent)) return 0;
+  return static_cast<uint32_t>(parent);
+}
+
 uint32_t WmClient::Find(const std::string& title) {
   Display* d = D(display_);
-  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
   for (unsigned long w : Property(d, DefaultRootWindow(d), "_NET_CLIENT_LIST", XA_WINDOW)) {
-    Atom actual;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::string name;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False, utf8,
-                           &actual, &format, &count, &after, &data) == Success &&
-        data) {
-      name.assign(reinterpret_cast<char*>(data), count);
-    }
-    if (data) XFree(data);
-    if (name == title) return static_cast<uint32_t>(w);
+    if (Title(static_cast<uint32_t>(w)) == title) return static_cast<uint32_t>(w);
   }
   return 0;
 }
@@ -183,7 +196,8 @@ void WmClient::Resize(uint32_t window, int width, int height) {
   XSync(D(display_), False);
 }
 
-void WmClient::SendToWindowManager(uint32_t window, const char* type, const std::vector<long>& data) {
+void WmClient::SendToWindowManager(uint32_t window, const char* type,
+                                   const std::vector<long>& data) {
   Display* d = D(display_);
   XEvent e{};
   e.xclient.type = ClientMessage;
@@ -191,21 +205,33 @@ void WmClient::SendToWindowManager(uint32_t window, const char* type, const std:
   e.xclient.message_type = XInternAtom(d, type, False);
   e.xclient.format = 32;
   for (size_t i = 0; i < data.size() && i < 5; ++i) e.xclient.data.l[i] = data[i];
-  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &e);
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XSync(d, False);
 }
 
 void WmClient::Maximize(uint32_t window) {
   Display* d = D(display_);
   // 1: add; source 2: a pager, as the user's hand.
-  SendToWindowManager(window, "_NET_WM_STATE",
-                {1, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
-                 static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2, 0});
+  SendToWindowManager(
+      window, "_NET_WM_STATE",
+      {1, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+       static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2, 0});
 }
 
 void WmClient::RequestClose(uint32_t window) {
   SendToWindowManager(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2, 0, 0, 0});
+}
+
+bool WmClient::RoundTrip() {
+  Display* d = D(display_);
+  Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  SendToWindowManager(probe, "_NET_REQUEST_FRAME_EXTENTS", {});
+  bool answered =
+      WaitFor([&] { return !Property(d, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty(); },
+              [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }, 5);
+  XDestroyWindow(d, probe);
+  XSync(d, False);
+  return answered;
 }
 
 bool WmClient::KeyDown(int keycode) {

@@ -52,6 +52,9 @@ class WmClient {
   // The managed client window titled `title` (from the window manager's client list), or 0.
   uint32_t Find(const std::string& title);
   uint32_t ActiveWindow();
+  // WM_TRANSIENT_FOR (0 for none) and _NET_WM_NAME of a client window.
+  uint32_t TransientFor(uint32_t window);
+  std::string Title(uint32_t window);
   // The functions a client asks the window manager to offer (_MOTIF_WM_HINTS), as the names of
   // the title-bar buttons among them: "close", "minimize", "maximize"; all three when it asks for
   // none in particular.
@@ -62,6 +65,9 @@ class WmClient {
   void Maximize(uint32_t window);
   // _NET_CLOSE_WINDOW: the title bar's close button.
   void RequestClose(uint32_t window);
+  // Returns once the window manager has handled everything sent to it before (it answers a request
+  // for a new window's frame extents in order): a focus it moves on a window going away has moved.
+  bool RoundTrip();
   // Whether the key of that X keycode is down in the server.
   bool KeyDown(int keycode);
 

@@ -159,9 +159,8 @@ TEST_F(Widgets, FloatingWindowNeverTakesTheFocusOtherKindsDo) {
   struct Row {
     int frame;
     bool floating;
-    bool modal;
   };
-  const Row rows[] = {{7, true, false}, {0, false, false}, {1, false, true}, {3, false, false}};
+  const Row rows[] = {{7, true}, {0, false}, {1, false}, {3, false}};
   for (const Row& row : rows) {
     auto& w = gui::Create<TinyWindow>();
     w.SetFrame(row.frame);
@@ -172,7 +171,8 @@ TEST_F(Widgets, FloatingWindowNeverTakesTheFocusOtherKindsDo) {
     EXPECT_EQ(f.testFlag(Qt::WindowDoesNotAcceptFocus), row.floating) << row.frame;
     EXPECT_EQ(f.testFlag(Qt::WindowStaysOnTopHint), row.floating) << row.frame;
     EXPECT_EQ((f & Qt::WindowType_Mask) == Qt::Tool, row.floating || row.frame == 3) << row.frame;
-    EXPECT_EQ(view.windowModality() == Qt::ApplicationModal, row.modal) << row.frame;
+    // Which windows take input during a modal loop is the model's rule, never Qt's modality.
+    EXPECT_EQ(view.windowModality(), Qt::NonModal) << row.frame;
     EXPECT_TRUE(view.isVisible()) << row.frame;
     w.Close();
   }

@@ -6,10 +6,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "gui/qt/desktop.h"
@@ -18,6 +25,9 @@
 #include "gui/qt/window_view.h"
 #include "keyboard/Finestra1.h"
 #include "keyboard/core/Finestra2.h"
+#include "keyboard/labels/FinestraLabel.h"
+#include "keyboard/labels/group_sheets.h"
+#include "keyboard/labels/label_sheets.h"
 #include "keyboard/shell/AltraDimensione.h"
 #include "keyboard/shell/Info.h"
 #include "keyboard/shell/program_services.h"
@@ -79,6 +89,7 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     ASSERT_TRUE(hand->ok());
     ASSERT_TRUE(services->on_desktop());
     setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
+    setenv("HOME", home.path().c_str(), 1);  // where the file dialogs open
     keyboard::StartupOptions options;
     options.resource_folder = QB_KEYBOARD_RESOURCES;
     program = keyboard::StartProgram(*desktop, clock, services->bundle(), options);
@@ -116,14 +127,17 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     return WmClient::WaitFor(done, [this] { Turn(); });
   }
 
-  // The window is mapped where the model has it, at the model's size, and a floating one is kept
-  // above the others.
+  // The window is mapped at the model's size where its widget has it (so a click at a control's
+  // place lands there), and a floating one is kept above the others.
   bool Agrees(gui::Window& w) {
     WindowState s = Server(w);
     return w.Visible() && s.viewable && s.width == w.Width() && s.height == w.Height() &&
+           View(w).geometry().topLeft() == QPoint(s.x, s.y) &&
            (w.Frame() != 7 || s.Has("_NET_WM_STATE_ABOVE"));
   }
-  bool Settles(gui::Window& w) { return WaitFor([&] { return Agrees(w); }); }
+  bool Settles(gui::Window& w) {
+    return WaitFor([&] { return Agrees(w); });
+  }
 
   // The window and its keys agree: every shown key lies inside the window, and a click at the
   // centre of the "a" key, where it is on the screen, types it into the focused client.
@@ -169,7 +183,27 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     if (desktop->ViewOf(w)) View(w).removeEventFilter(&requests);
   }
 
+  // The test's client takes the focus back, once the window manager has done moving it for
+  // windows that went away.
+  void FocusReceiver() {
+    Turn();
+    EXPECT_TRUE(hand->RoundTrip());
+    receiver->focus();
+  }
+  // Types `text` on the on-screen keys, each clicked at its centre, into whatever has the focus.
+  void TypeOnKeys(const std::string& text) {
+    for (char c : text) Click(KeyShowing(std::string(1, c)), 0);
+  }
+  // Clicks a screen point (a field of Qt's own, which takes the click itself) and waits until
+  // `done`.
+  void ClickAndWait(QPoint at, const std::function<bool()>& done) {
+    clicker->Click(at.x(), at.y());
+    EXPECT_TRUE(WaitFor(done));
+  }
+  static QPoint CentreOf(QWidget& w) { return w.mapToGlobal(w.rect().center()); }
+
   testing_support::TempDir prefs;
+  testing_support::TempDir home;
   gui::SteadyClock clock;
   std::unique_ptr<keyboard::app> program;
   std::unique_ptr<keyboard::PlatformSoundOutput> sounds;
@@ -193,7 +227,8 @@ std::pair<int, int> StandardLookAnswer(int width) {
 
 TEST_F(KeyboardUnderWindowManager, ResizesAndAMaximiseByTheWindowManagerKeepTheWindowAndItsKeys) {
   auto& k = Finestra1();
-  EXPECT_EQ(hand->AskedButtons(Xid(k)), (std::vector<std::string>{"close", "minimize", "maximize"}));
+  EXPECT_EQ(hand->AskedButtons(Xid(k)),
+            (std::vector<std::string>{"close", "minimize", "maximize"}));
   ExpectKeysFollowTheWindow("start");
   const std::pair<int, int> sizes[] = {{600, 300}, {440, 160}, {800, 200}, {333, 170}, {520, 150}};
   for (auto [width, height] : sizes) {
@@ -203,7 +238,8 @@ TEST_F(KeyboardUnderWindowManager, ResizesAndAMaximiseByTheWindowManagerKeepTheW
     EXPECT_TRUE(WaitFor([&] {
       WindowState s = Server(k);
       return s.width == answer.first && s.height == answer.second && Agrees(k);
-    })) << step << ": the window is " << Describe(Server(k));
+    })) << step
+        << ": the window is " << Describe(Server(k));
     ExpectKeysFollowTheWindow(step);
   }
 
@@ -239,7 +275,7 @@ TEST_F(KeyboardUnderWindowManager, LookAndSizeCommandsKeepTheWindowMappedWithIts
       << other.EditFieldDimFont->Text();
   ClickOn(*other.PushButtonOK);
   EXPECT_TRUE(WaitFor([&] { return k.Width() == 576; })) << k.Width();
-  receiver->focus();
+  FocusReceiver();
   ExpectKeysFollowTheWindow("Other... 600");
 }
 
@@ -278,8 +314,92 @@ TEST_F(KeyboardUnderWindowManager, TitleBarCloseIsRefusedWhereTheDesignHasNoClos
   const uint32_t other_window = Xid(other);
   CloseFromTitleBar(other);
   EXPECT_TRUE(WaitFor([&] { return !hand->State(other_window).viewable; }));
-  receiver->focus();
+  FocusReceiver();
   ExpectKeysFollowTheWindow("after the dialogs");
 }
 
 }  // namespace
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The label manager's sheets block the manager alone: with the pen only, a group is named and a
+// label written on the on-screen keys.
+TEST_F(KeyboardUnderWindowManager, TheKeysTypeIntoTheLabelSheets) {
+  auto& manager = keyboard::FinestraLabel();
+  // Apart, the keyboard (which floats above) under the manager.
+  auto& k = Finestra1();
+  manager.SetLeft(200), manager.SetTop(30);
+  k.SetTop(600);
+  ASSERT_TRUE(WaitFor([&] {
+    return Agrees(k) && Agrees(manager) && Server(k).y == 600 && Server(manager).y == 30;
+  }));
+  ClickOn(*manager.BevelButton1);  // Add Group
+  auto* group_sheet = gui::Existing<keyboard::GroupNameSheet>();
+  ASSERT_NE(group_sheet, nullptr);
+  ASSERT_TRUE(Settles(*group_sheet));
+  // Over the manager, for the window manager too, under the manager's title.
+  EXPECT_EQ(hand->TransientFor(Xid(*group_sheet)), Xid(manager));
+  EXPECT_EQ(hand->Title(Xid(*group_sheet)), "Labels");
+  auto& group_field = *View(*group_sheet).WidgetOf(*group_sheet->EditField1);
+  EXPECT_TRUE(WaitFor([&] { return group_field.hasFocus(); }));
+  TypeOnKeys("math");
+  EXPECT_TRUE(WaitFor([&] { return group_sheet->EditField1->Text() == "math"; }))
+      << group_sheet->EditField1->Text();
+  ClickOn(*group_sheet->PushButton1);  // OK
+  const fs::path group = prefs.path() / "Gruppi" / "math";
+  EXPECT_TRUE(WaitFor([&] { return fs::is_directory(group); }));
+  EXPECT_EQ(manager.ListBox2->Text(), "math");
+
+  ClickOn(*manager.BevelButton4);  // Add Label
+  auto* label_sheet = gui::Existing<keyboard::LabelSheet>();
+  ASSERT_NE(label_sheet, nullptr);
+  ASSERT_TRUE(Settles(*label_sheet));
+  auto& title = *View(*label_sheet).WidgetOf(*label_sheet->EditField1);
+  EXPECT_TRUE(WaitFor([&] { return title.hasFocus(); }));
+  TypeOnKeys("pi");
+  auto& text = *View(*label_sheet).WidgetOf(*label_sheet->EditField2);
+  ClickAndWait(CentreOf(text), [&] { return text.hasFocus(); });
+  TypeOnKeys("314");
+  EXPECT_TRUE(WaitFor([&] {
+    return label_sheet->EditField1->Text() == "pi" && label_sheet->EditField2->Text() == "314";
+  })) << label_sheet->EditField1->Text()
+      << " / " << label_sheet->EditField2->Text();
+  ClickOn(*label_sheet->PushButton1);  // OK
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(group / "pi") == "314"; })) << ReadFile(group / "pi");
+  FocusReceiver();
+  ExpectKeysFollowTheWindow("after the sheets");
+}
+
+// File > Save on notes never saved asks for a name in the toolkit's file dialog, which opens in
+// the home folder; the keyboard types the name into it and its Return key saves.
+TEST_F(KeyboardUnderWindowManager, TheKeysTypeAFileNameIntoTheSaveDialog) {
+  auto& k = Finestra1();
+  k.CampoTesto->SetText("Notes of the day");
+  bool typed = false;
+  // Runs inside the dialog's loop, once it is up.
+  QTimer::singleShot(0, [&] {
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+      dialog = qobject_cast<QFileDialog*>(QApplication::activeWindow());
+      return dialog && QApplication::focusWidget();
+    })) << "no file dialog came up with the focus";
+    EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), home.path());
+    auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Doc QBKeyboard");
+    EXPECT_TRUE(WaitFor([&] { return name->selectedText() == name->text(); }));
+    TypeOnKeys("today");
+    EXPECT_TRUE(WaitFor([&] { return name->text() == "today"; })) << name->text().toStdString();
+    typed = true;
+    Click(k.Get<gui::RectControl>("TastoRet"), 0);
+  });
+  program->Choose("ArchivioRegistra");
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(ReadFile(home.path() / "today"), "Notes of the day");
+  EXPECT_EQ(k.Title(), "today");
+}
