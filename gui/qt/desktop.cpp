@@ -266,6 +266,21 @@ void Desktop::WakeAtDeadline() {
   if (!waiting_) EndQtLoopsIfQuitting();
 }
 
+void Desktop::WhenFirstShown(std::function<void()> then) {
+  first_shown_ = std::move(then);
+}
+
+void Desktop::WindowDrawn() {
+  if (!first_shown_ || !flush_context_) return;
+  // After the drawing has reached the screen, not inside it.
+  QMetaObject::invokeMethod(
+      flush_context_.get(),
+      [this] {
+        if (auto then = std::exchange(first_shown_, nullptr)) then();
+      },
+      Qt::QueuedConnection);
+}
+
 void Desktop::Schedule(WindowView& view) {
   if (std::find(scheduled_.begin(), scheduled_.end(), &view) == scheduled_.end())
     scheduled_.push_back(&view);

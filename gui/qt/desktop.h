@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,6 +73,12 @@ class Desktop : public Backend {
   // of its own; tests call it to see the model's changes on the screen at once.
   void Flush();
 
+  // Runs `then` once, on the loop, just after a window of the program was first drawn on the
+  // screen: for work that only some settings need and that start-up should not wait for.
+  void WhenFirstShown(std::function<void()> then);
+  // A window's widget was drawn (its view tells).
+  void WindowDrawn();
+
   // The native window (an X window id on X11) drawing `window`, made on first ask; 0 when closed.
   uint64_t NativeWindow(const Window& window) const;
 
@@ -128,6 +135,7 @@ class Desktop : public Backend {
   std::vector<QDialog*> dialogs_;  // the toolkit's dialogs running now
   std::vector<WindowView*> scheduled_;
   bool flush_posted_ = false;
+  std::function<void()> first_shown_;
   std::map<const Window*, WindowView*> views_;
   std::vector<WindowView*> dead_;
   std::unique_ptr<QMenu> menubar_popup_;

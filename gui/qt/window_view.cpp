@@ -215,7 +215,9 @@ RectControl* WindowView::PressedControl() const {
 
 bool WindowView::event(QEvent* e) {
   Desktop::Handling handling;
-  return QWidget::event(e);
+  bool handled = QWidget::event(e);
+  if (e->type() == QEvent::Paint) desktop_.WindowDrawn();
+  return handled;
 }
 
 void WindowView::PointerTo(QPoint local) {
