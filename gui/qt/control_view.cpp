@@ -41,6 +41,12 @@ namespace {
 // Set while the model's values are written into a widget, so its change signals are not taken
 // for the user's.
 const char* const kSyncing = "qbSyncing";
+constexpr int kDefaultPixelSize = 12;  // what a design's default size (0) stands for
+
+int PixelSize(double size) {
+  if (!(size > 0)) return kDefaultPixelSize;
+  return static_cast<int>(std::clamp(std::lround(size), 1L, 1000L));
+}
 const char* const kPicture = "qbPicture";
 // A text run's size as the model gave it, beside the whole pixel size it is drawn at.
 constexpr int kModelSize = QTextFormat::UserProperty + 1;
@@ -56,26 +62,6 @@ bool IsSyncing(const QObject* w) {
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
-}
-
-// The designs' geometry takes a caption's size in pixels: a point size would grow with the
-// screen's dpi (by about 1.4 at the usual 96-100) and no longer fit the controls drawn for it.
-constexpr int kDefaultPixelSize = 12;  // what a design's default size (0) stands for
-
-int PixelSize(double size) {
-  if (!(size > 0)) return kDefaultPixelSize;
-  return static_cast<int>(std::clamp(std::lround(size), 1L, 1000L));
-}
-
-QFont FontFor(const QFont& base, const std::string& family, double size, bool bold, bool italic,
-              bool underline) {
-  QFont f = base;
-  if (family != "System" && !family.empty()) f.setFamily(Q(family));
-  f.setPixelSize(PixelSize(size));
-  f.setBold(bold);
-  f.setItalic(italic);
-  f.setUnderline(underline);
-  return f;
 }
 
 QColor ColorOf(Color c) {
@@ -215,8 +201,8 @@ void SyncEditText(EditField& field, QTextEdit& edit) {
   QTextCursor cursor(doc);
   for (const StyleRun& run : runs) {
     QTextCharFormat f;
-    f.setFont(FontFor(edit.font(), run.style.font, run.style.size, run.style.bold, run.style.italic,
-                      run.style.underline));
+    f.setFont(CaptionFont(edit.font(), run.style.font, run.style.size, run.style.bold,
+                          run.style.italic, run.style.underline));
     f.setProperty(kModelSize, run.style.size);  // drawn in whole pixels, kept as the model has it
     f.setForeground(ColorOf(run.style.color));
     cursor.insertText(Q(run.text), f);
@@ -231,8 +217,8 @@ std::vector<StyleRun> RunsOf(const QTextEdit& edit) {
     QFont font = f.font();
     s.font = font.family().toStdString();
     s.size = f.hasProperty(kModelSize) ? f.doubleProperty(kModelSize)
-             : font.pixelSize() > 0   ? font.pixelSize()
-                                      : kDefaultPixelSize;
+             : font.pixelSize() > 0    ? font.pixelSize()
+                                       : kDefaultPixelSize;
     s.bold = font.bold();
     s.italic = font.italic();
     s.underline = font.underline();
@@ -268,6 +254,19 @@ void UserEdited(EditField& field, QTextEdit& edit) {
 
 }  // namespace
 
+// The designs' geometry takes a caption's size in pixels: a point size would grow with the
+// screen's dpi (by about 1.4 at the usual 96-100) and no longer fit the controls drawn for it.
+QFont CaptionFont(const QFont& base, const std::string& family, double size, bool bold, bool italic,
+                  bool underline) {
+  QFont f = base;
+  if (family != "System" && !family.empty()) f.setFamily(Q(family));
+  f.setPixelSize(PixelSize(size));
+  f.setBold(bold);
+  f.setItalic(italic);
+  f.setUnderline(underline);
+  return f;
+}
+
 QString LiteralText(const std::string& shown) {
   return Q(shown).replace("&", "&&");
 }
@@ -275,7 +274,9 @@ QString LiteralText(const std::string& shown) {
 QWidget* MakeControlWidget(Control& control, QWidget* parent) {
   QWidget* w = nullptr;
   bool pointer_to_window = true;
-  if (dynamic_cast<BevelButton*>(&control) || dynamic_cast<PushButton*>(&control)) {
+  if (dynamic_cast<BevelButton*>(&control)) {
+    return nullptr;  // drawn by its window, with the window's other bevel buttons
+  } else if (dynamic_cast<PushButton*>(&control)) {
     w = new QPushButton(parent);
   } else if (dynamic_cast<CheckBox*>(&control)) {
     w = new QCheckBox(parent);
@@ -357,28 +358,18 @@ void SyncControlWidget(Control& control, QWidget& w, bool pressed) {
   w.setEnabled(rect->Enabled());
   if (!rect->HelpTag().empty()) w.setToolTip(Q(rect->HelpTag()));
 
-  if (auto* b = dynamic_cast<BevelButton*>(&control)) {
-    auto& pb = static_cast<QPushButton&>(w);
-    pb.setText(LiteralText(b->DisplayCaption()));
-    pb.setFont(FontFor(w.parentWidget()->font(), b->TextFont(), b->TextSize(), b->Bold(),
-                       b->Italic(), b->Underline()));
-    pb.setDown(b->Value() || pressed);
-    SetPixmap(w, b->Icon(), [&](const QPixmap& pm) {
-      pb.setIcon(pm.isNull() ? QIcon() : QIcon(pm));
-      if (!pm.isNull()) pb.setIconSize(pm.size());
-    });
-  } else if (auto* p = dynamic_cast<PushButton*>(&control)) {
+  if (auto* p = dynamic_cast<PushButton*>(&control)) {
     auto& pb = static_cast<QPushButton&>(w);
     pb.setText(LiteralText(p->DisplayCaption()));
-    pb.setFont(FontFor(w.parentWidget()->font(), p->TextFont(), p->TextSize(), p->Bold(),
-                       p->Italic(), p->Underline()));
+    pb.setFont(CaptionFont(w.parentWidget()->font(), p->TextFont(), p->TextSize(), p->Bold(),
+                           p->Italic(), p->Underline()));
     pb.setDefault(p->Default());
     pb.setDown(pressed);
   } else if (auto* c = dynamic_cast<CheckBox*>(&control)) {
     auto& cb = static_cast<QCheckBox&>(w);
     cb.setText(LiteralText(c->Caption()));
-    cb.setFont(FontFor(w.parentWidget()->font(), c->TextFont(), c->TextSize(), c->Bold(),
-                       c->Italic(), c->Underline()));
+    cb.setFont(CaptionFont(w.parentWidget()->font(), c->TextFont(), c->TextSize(), c->Bold(),
+                           c->Italic(), c->Underline()));
     cb.setChecked(c->Value());
     cb.setDown(pressed);
   } else if (auto* s = dynamic_cast<Slider*>(&control)) {
@@ -401,15 +392,16 @@ void SyncControlWidget(Control& control, QWidget& w, bool pressed) {
         bar.addTab(caption);
       }
     }
-    bar.setFont(FontFor(w.parentWidget()->font(), t->TextFont(), t->TextSize(), false, false, false));
+    bar.setFont(
+        CaptionFont(w.parentWidget()->font(), t->TextFont(), t->TextSize(), false, false, false));
     bar.setCurrentIndex(t->Value());
     bar.setGeometry(0, 0, t->Width(), bar.sizeHint().height());
   } else if (auto* st = dynamic_cast<StaticText*>(&control)) {
     auto& label = static_cast<QLabel&>(w);
     // Lines of the designs' texts end in carriage returns.
     label.setText(Q(st->Text()).replace("\r\n", "\n").replace('\r', '\n'));
-    label.setFont(FontFor(w.parentWidget()->font(), st->TextFont(), st->TextSize(), st->Bold(),
-                          st->Italic(), st->Underline()));
+    label.setFont(CaptionFont(w.parentWidget()->font(), st->TextFont(), st->TextSize(), st->Bold(),
+                              st->Italic(), st->Underline()));
     Qt::Alignment h = st->TextAlign() == 1   ? Qt::AlignHCenter
                       : st->TextAlign() == 2 ? Qt::AlignRight
                                              : Qt::AlignLeft;
@@ -425,8 +417,8 @@ void SyncControlWidget(Control& control, QWidget& w, bool pressed) {
     tb.setArrowType(d->Value() ? Qt::DownArrow : d->Facing() == 1 ? Qt::LeftArrow : Qt::RightArrow);
     tb.setDown(pressed);
   } else if (auto* field = dynamic_cast<EditField*>(&control)) {
-    QFont font = FontFor(w.parentWidget()->font(), field->TextFont(), field->TextSize(),
-                         field->Bold(), field->Italic(), field->Underline());
+    QFont font = CaptionFont(w.parentWidget()->font(), field->TextFont(), field->TextSize(),
+                             field->Bold(), field->Italic(), field->Underline());
     if (auto* line = dynamic_cast<QLineEdit*>(&w)) {
       line->setFont(font);
       line->setReadOnly(field->ReadOnly());
@@ -464,8 +456,8 @@ void SyncControlWidget(Control& control, QWidget& w, bool pressed) {
     auto& tree = static_cast<QTreeWidget&>(w);
     int columns = std::max(list->ColumnCount(), 1);
     tree.setColumnCount(columns);
-    tree.setFont(
-        FontFor(w.parentWidget()->font(), list->TextFont(), list->TextSize(), false, false, false));
+    tree.setFont(CaptionFont(w.parentWidget()->font(), list->TextFont(), list->TextSize(), false,
+                             false, false));
     while (tree.topLevelItemCount() > list->ListCount())
       delete tree.takeTopLevelItem(tree.topLevelItemCount() - 1);
     for (int r = 0; r < list->ListCount(); ++r) {

@@ -340,7 +340,7 @@ void Desktop::WindowClosed(Window& window) {
 
 void Desktop::ControlChanged(Control& control) {
   if (!control.Owner()) return;
-  if (WindowView* view = ViewOf(*control.Owner())) view->SyncControl(control);
+  if (WindowView* view = ViewOf(*control.Owner())) view->ControlChanged(control);
 }
 
 // ---- menus

@@ -5,11 +5,15 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTabBar>
 #include <QWindow>
+#include <cmath>
 
 #include "gui/application.h"
+#include "gui/bevel_button.h"
 #include "gui/control.h"
 #include "gui/qt/control_view.h"
 #include "gui/qt/desktop.h"
@@ -63,6 +67,9 @@ WindowView::~WindowView() = default;
 
 void WindowView::Detach() {
   model_ = nullptr;
+  drawn_.clear();
+  changed_.clear();
+  changed_set_.clear();
   press_ = shown_pressed_ = nullptr;
   widgets_.clear();
 }
@@ -128,10 +135,29 @@ void WindowView::Sync() {
   desktop_.Schedule(*this);
 }
 
+void WindowView::ControlChanged(Control& control) {
+  if (!model_ || !changed_set_.insert(&control).second) return;
+  changed_.push_back(&control);
+  desktop_.Schedule(*this);
+}
+
 void WindowView::Apply() {
   if (!model_) return;
   Window& w = *model_;
   Raised ours(applying_);
+  auto changed = std::move(changed_);
+  changed_.clear();
+  changed_set_.clear();
+  // A window that changes size is drawn again whole; otherwise the part of it holding the keys
+  // that changed (one rectangle: cheaper to draw and to put on the screen than many).
+  draw_all_ = size() != QSize(w.Width(), w.Height());
+  for (Control* c : changed) SyncControl(*c);
+  if (draw_all_) {
+    update();
+  } else if (!to_draw_.isEmpty()) {
+    update(to_draw_);
+  }
+  to_draw_ = QRect();
   // Sizes set by code are taken as they are; the bounds hold only what the user does. Set with
   // the size they go with: Qt would otherwise stretch the window to a bound meant for a size the
   // model only passed through.
@@ -182,6 +208,21 @@ void WindowView::AttachToParent() {
 void WindowView::SyncControl(Control& control) {
   if (!model_) return;
   auto sync = [&](Control& c) {
+    if (auto* bevel = dynamic_cast<BevelButton*>(&c)) {
+      // Drawn by this window: what it covered and what it covers now are drawn again (all of it
+      // at once when Apply() brings many at a time).
+      QRect now = bevel->Shown()
+                      ? QRect(bevel->Left(), bevel->Top(), bevel->Width(), bevel->Height())
+                      : QRect();
+      QRect& was = drawn_[&c];
+      if (applying_) {
+        if (!draw_all_) to_draw_ |= was | now;
+      } else {
+        update(was | now);
+      }
+      was = now;
+      return;
+    }
     QWidget*& w = widgets_[&c];
     if (!w) {
       w = MakeControlWidget(c, this);
@@ -196,6 +237,32 @@ void WindowView::SyncControl(Control& control) {
     for (int i = 0; i < model_->ControlCount(); ++i) {
       if (&model_->ControlAt(i) != &control) sync(model_->ControlAt(i));
     }
+  }
+}
+
+WindowView::BevelLook WindowView::LookOf(const BevelButton& b) const {
+  BevelLook look;
+  look.rect = QRect(b.Left(), b.Top(), std::max(b.Width(), 0), std::max(b.Height(), 0));
+  look.caption_room = BevelFaces::CaptionRoom(look.rect);
+  look.caption = QString::fromStdString(b.DisplayCaption());
+  look.font = CaptionFont(font(), b.TextFont(), b.TextSize(), b.Bold(), b.Italic(), b.Underline());
+  look.down = b.Value() || shown_pressed_ == &b;
+  look.picture = b.Icon() != nullptr;
+  return look;
+}
+
+// The bevel buttons in one pass, in the order they were created (the latest on top).
+void WindowView::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  if (!model_) return;
+  QPainter p(this);
+  p.setCompositionMode(QPainter::CompositionMode_Source);  // faces are opaque: copied, not blended
+  for (int i = 0; i < model_->ControlCount(); ++i) {
+    auto* b = dynamic_cast<BevelButton*>(&model_->ControlAt(i));
+    if (!b || !b->Shown() || b->Width() <= 0 || b->Height() <= 0) continue;
+    const QRect r(b->Left(), b->Top(), b->Width(), b->Height());
+    if (!e->region().intersects(r)) continue;
+    p.drawImage(r.topLeft(), faces_.Face(*b, b->Value() || shown_pressed_ == b, font(), palette()));
   }
 }
 

@@ -1,12 +1,22 @@
 #pragma once
+#include <QFont>
+#include <QPixmap>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <chrono>
 #include <deque>
 #include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "gui/qt/bevel_faces.h"
 
 namespace gui {
+class BevelButton;
 class Control;
 class RectControl;
 class Window;
@@ -16,12 +26,19 @@ namespace gui::qt {
 
 class Desktop;
 
-// The top-level widget of one model window. It places a widget for every control at the
-// control's place (later controls on top), keeps them in step with the model, and feeds the
-// user's input back: the left button and the pointer through the application's pointer (so the
-// model's routing decides who gets what), the right button opens the menu bar, sizes and moves
-// the user makes become UserResize/UserMove, the close box UserClose, Return/Enter/Escape and
-// Control-letter shortcuts the window's keys.
+// The top-level widget of one model window. It draws the window's bevel buttons (the keyboard's
+// keys) itself, in one pass, and places a widget for every other control at the control's place
+// (later controls on top); it keeps them in step with the model and feeds the user's input back:
+// the left button and the pointer through the application's pointer (so the model's routing
+// decides who gets what), the right button opens the menu bar, sizes and moves the user or the
+// window manager makes become UserResize/UserMove (a maximise too), the close box UserClose
+// (refused where the design has no close box), Return/Enter/Escape and Control-letter shortcuts
+// the window's keys.
+//
+// The window's flags are set when they first apply and again only when the model's frame or
+// buttons change. What changed in the model (controls, place, size, visibility) is applied by
+// Apply(), once per turn of the loop (the desktop calls it), so the window manager is asked for
+// the model's final geometry only, and each control follows once however often it changed.
 class WindowView : public QWidget {
  public:
   WindowView(Desktop& desktop, Window& model);
@@ -34,13 +51,27 @@ class WindowView : public QWidget {
   // Window properties from the model: flags, title and size bounds now; place, size and
   // visibility at the next Apply().
   void Sync();
-  // Asks the window system for the model's place and size where they differ from the window's,
-  // then shows or hides it.
+  // Brings the changed controls' widgets up to date, asks the window system for the model's place
+  // and size where they differ from the window's, then shows or hides it.
   void Apply();
-  // One control's widget (made on first sight) from the model.
+  // A control changed in the model: its widget follows at the next Apply(), once however many of
+  // its properties changed meanwhile.
+  void ControlChanged(Control& control);
+  // One control's widget (made on first sight) from the model, now.
   void SyncControl(Control& control);
   void SyncControls();
   QWidget* WidgetOf(const Control& control) const;
+  // How a bevel button is drawn: where, its caption (as it reads) and the part of the button the
+  // caption has, its font, whether it shows pressed, and whether it shows a picture instead.
+  struct BevelLook {
+    QRect rect;
+    QRect caption_room;
+    QString caption;
+    QFont font;
+    bool down = false;
+    bool picture = false;
+  };
+  BevelLook LookOf(const BevelButton& button) const;
   // The control the pointer pressed and still holds down (what shows pressed), if any.
   RectControl* PressedControl() const;
 
@@ -53,6 +84,7 @@ class WindowView : public QWidget {
   void leaveEvent(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
   void changeEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
@@ -76,6 +108,12 @@ class WindowView : public QWidget {
   Desktop& desktop_;
   Window* model_;
   std::map<const Control*, QWidget*> widgets_;
+  std::map<const Control*, QRect> drawn_;  // where each bevel button was last drawn
+  QRect to_draw_;                          // what Apply() found to draw again
+  bool draw_all_ = false;
+  BevelFaces faces_;
+  std::vector<Control*> changed_;  // since the last Apply(), in the order they changed
+  std::unordered_set<const Control*> changed_set_;
   // Sizes and places asked of the window system and not yet reported back by it. An answer the
   // window manager never gives is forgotten after a while, so a later resize by the user to that
   // same size is not taken for it.

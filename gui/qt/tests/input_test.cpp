@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
@@ -60,23 +59,24 @@ class Input : public ::testing::Test {
 TEST_F(Input, LeftClickRunsTheButtonsHandlersWithThePressedLookWhileHeld) {
   auto& w = Open();
   auto& view = View(w);
-  auto& key = static_cast<QPushButton&>(WidgetOf(*w.key));
+  auto down = [&](const gui::BevelButton& b) { return view.LookOf(b).down; };
   QTest::mouseMove(&view, Centre(*w.key));
   QTest::mousePress(&view, Qt::LeftButton, {}, Centre(*w.key));
   EXPECT_TRUE(Has(w.log, "Key.MouseEnter"));
   EXPECT_TRUE(Has(w.log, "Key.MouseDown"));
-  EXPECT_TRUE(key.isDown());
+  EXPECT_TRUE(down(*w.key));
   EXPECT_TRUE(gui::System::MouseDown());
   EXPECT_EQ(gui::System::MouseX(), w.Left() + Centre(*w.key).x());
   QTest::mouseRelease(&view, Qt::LeftButton, {}, Centre(*w.key));
   EXPECT_TRUE(Has(w.log, "Key.Action"));
-  EXPECT_FALSE(key.isDown());
+  EXPECT_FALSE(down(*w.key));
   EXPECT_FALSE(gui::System::MouseDown());
 
   // A toggle shows its new Value once the click completes.
   QTest::mouseClick(&view, Qt::LeftButton, {}, Centre(*w.toggle));
   EXPECT_TRUE(w.toggle->Value());
-  EXPECT_TRUE(static_cast<QPushButton&>(WidgetOf(*w.toggle)).isDown());
+  desktop.Flush();
+  EXPECT_TRUE(down(*w.toggle));
 }
 
 TEST_F(Input, PressTakenByMouseDownGetsMouseUpAndNoActionNorPressedLook) {
@@ -84,7 +84,7 @@ TEST_F(Input, PressTakenByMouseDownGetsMouseUpAndNoActionNorPressedLook) {
   w.key_takes_press = true;
   auto& view = View(w);
   QTest::mousePress(&view, Qt::LeftButton, {}, Centre(*w.key));
-  EXPECT_FALSE(static_cast<QPushButton&>(WidgetOf(*w.key)).isDown());
+  EXPECT_FALSE(View(w).LookOf(*w.key).down);
   QTest::mouseMove(&view, Centre(*w.toggle));  // dragged off: still the key's press
   QTest::mouseRelease(&view, Qt::LeftButton, {}, Centre(*w.toggle));
   EXPECT_EQ(w.log, (Log{"win.Enter", "Key.MouseEnter", "Key.MouseDown", "Key.MouseUp",
@@ -230,6 +230,7 @@ TEST_F(Input, TheWheelAndTheScrollBarScrollAListWhoseRowsStillTakeClicksThroughT
   bar.triggerAction(QAbstractSlider::SliderToMaximum);
   EXPECT_EQ(w.list->ScrollPosition(), 9);
   w.list->SetScrollPosition(2);
+  desktop.Flush();
   EXPECT_EQ(bar.value(), 2);
   w.list->DeleteAllRows();
   for (int i = 0; i < 30; ++i) w.list->AddRow("again");

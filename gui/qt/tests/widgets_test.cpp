@@ -33,8 +33,16 @@ class Widgets : public ::testing::Test {
     return w;
   }
   gui::qt::WindowView& View(gui::Window& w) { return *desktop.ViewOf(w); }
+  // How the window draws a bevel button, brought up to date first.
+  gui::qt::WindowView::BevelLook Look(const gui::BevelButton& b) {
+    desktop.Flush();
+    return View(*b.Owner()).LookOf(b);
+  }
+  // The widget of a control, brought up to date first (the backend applies the model's changes
+  // once per turn of the loop).
   template <class W>
   W& WidgetOf(gui::Control& c) {
+    desktop.Flush();
     auto* widget = dynamic_cast<W*>(desktop.ViewOf(*c.Owner())->WidgetOf(c));
     EXPECT_NE(widget, nullptr) << c.Name();
     return *widget;
@@ -54,13 +62,13 @@ TEST_F(Widgets, WindowAndControlsSitWhereTheModelPutsThem) {
   EXPECT_EQ(view.geometry().topLeft(), QPoint(w.Left(), w.Top()));
   EXPECT_EQ(view.windowTitle(), "Tiny");
   EXPECT_TRUE(view.isVisible());
-  EXPECT_EQ(WidgetOf<QPushButton>(*w.key).geometry(), QRect(10, 10, 60, 40));
+  EXPECT_EQ(Look(*w.key).rect, QRect(10, 10, 60, 40));
 
   w.key->SetBounds(20, 30, 70, 50);
   w.SetWidth(500);  // the separator is locked left and right
   w.SetTitle("Renamed");
   desktop.Flush();  // the window's place and size go to the window system once per turn
-  EXPECT_EQ(WidgetOf<QPushButton>(*w.key).geometry(), QRect(20, 30, 70, 50));
+  EXPECT_EQ(Look(*w.key).rect, QRect(20, 30, 70, 50));
   EXPECT_EQ(WidgetOf<QFrame>(*w.line).geometry(), QRect(0, 250, 500, 4));
   EXPECT_EQ(view.geometry(), QRect(w.Left(), w.Top(), 500, 300));
   EXPECT_EQ(view.windowTitle(), "Renamed");
@@ -95,9 +103,11 @@ TEST_F(Widgets, CaptionsShowTheMnemonicRuleAndTriggerNoQtMnemonic) {
   const Row rows[] = {
       {"&&Save &Me", "&Save Me"}, {"Plain", "Plain"}, {"A&&B", "A&B"}, {"&x", "x"}, {"", ""}};
   auto& w = Open();
-  auto& button = WidgetOf<QPushButton>(*w.key);
+  auto& button = WidgetOf<QPushButton>(*w.ok);
   for (const Row& row : rows) {
     w.key->SetCaption(row.caption);
+    w.ok->SetCaption(row.caption);
+    EXPECT_EQ(Look(*w.key).caption.toStdString(), row.shown) << row.caption;
     // Qt reads "&&" as one "&" and a lone "&" as a mnemonic: every "&" must come doubled.
     EXPECT_EQ(button.text(), gui::qt::LiteralText(row.shown)) << row.caption;
     EXPECT_EQ(QString(button.text()).replace("&&", ""), QString(row.shown).remove('&'))
@@ -107,31 +117,33 @@ TEST_F(Widgets, CaptionsShowTheMnemonicRuleAndTriggerNoQtMnemonic) {
 
 TEST_F(Widgets, PressedLookFollowsTheButtonsValue) {
   auto& w = Open();
-  auto& key = WidgetOf<QPushButton>(*w.key);
-  EXPECT_FALSE(key.isDown());
+  EXPECT_FALSE(Look(*w.key).down);
   w.key->SetValue(true);  // a plain button shows its Value too (a latched key)
-  EXPECT_TRUE(key.isDown());
+  EXPECT_TRUE(Look(*w.key).down);
   w.key->SetValue(false);
-  EXPECT_FALSE(key.isDown());
+  EXPECT_FALSE(Look(*w.key).down);
   w.toggle->SetValue(true);
-  EXPECT_TRUE(WidgetOf<QPushButton>(*w.toggle).isDown());
+  EXPECT_TRUE(Look(*w.toggle).down);
 }
 
 TEST_F(Widgets, HiddenControlsOtherPagesAndHiddenWindowsAreNotShown) {
   auto& w = Open();
-  auto& key = WidgetOf<QPushButton>(*w.key);
   auto& page1 = WidgetOf<QLabel>(*w.on_page1);
-  EXPECT_TRUE(key.isVisible());
+  EXPECT_FALSE(Look(*w.key).rect.isEmpty());
   EXPECT_FALSE(page1.isVisible());
   w.tabs->SetValue(1);
+  desktop.Flush();
   EXPECT_TRUE(page1.isVisible());
   EXPECT_EQ(WidgetOf<QFrame>(*w.tabs).findChild<QTabBar*>()->currentIndex(), 1);
   w.tabs->SetVisible(false);  // the page goes with its panel
+  desktop.Flush();
   EXPECT_FALSE(page1.isVisible());
-  w.key->SetVisible(false);
-  EXPECT_FALSE(key.isVisible());
-  w.key->SetEnabled(false);
-  EXPECT_FALSE(key.isEnabled());
+  w.check->SetVisible(false);
+  desktop.Flush();
+  EXPECT_FALSE(WidgetOf<QCheckBox>(*w.check).isVisible());
+  w.check->SetEnabled(false);
+  desktop.Flush();
+  EXPECT_FALSE(WidgetOf<QCheckBox>(*w.check).isEnabled());
   w.Hide();
   desktop.Flush();
   EXPECT_FALSE(View(w).isVisible());
@@ -198,6 +210,7 @@ TEST_F(Widgets, ControlWidgetsShowTheModelsValues) {
   EXPECT_EQ(WidgetOf<QToolButton>(*w.triangle).arrowType(), Qt::DownArrow);
   EXPECT_EQ(WidgetOf<QFrame>(*w.line).frameShape(), QFrame::HLine);
   w.list->RemoveRow(0);
+  desktop.Flush();
   EXPECT_EQ(list.topLevelItemCount(), 1);
 }
 

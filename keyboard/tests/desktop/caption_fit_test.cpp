@@ -52,7 +52,7 @@ struct CaptionSpace {
 std::vector<CaptionSpace> SpacesOf(QWidget& w) {
   std::vector<CaptionSpace> out;
   if (auto* b = qobject_cast<QPushButton*>(&w)) {
-    if (!b->icon().isNull() || b->text().isEmpty()) return out;
+    if (b->text().isEmpty()) return out;
     QStyleOptionButton option;
     option.initFrom(b);
     option.text = b->text();
@@ -95,8 +95,9 @@ class CaptionFit : public ::testing::Test {
     options.resource_folder = QB_KEYBOARD_RESOURCES;
     // The captions of a real layout ("us"), as the program shows them.
     layout = platform::make_named_keyboard_layout("us");
-    platform::Services services{fakes.key_poster, *layout,       fakes.speech,
-                                fakes.sound,      fakes.transparency, fakes.front_process};
+    platform::Services services{fakes.key_poster,   *layout,
+                                fakes.speech,       fakes.sound,
+                                fakes.transparency, fakes.front_process};
     program = keyboard::StartProgram(desktop, clock, services, options);
     program->Start();
   }
@@ -105,6 +106,12 @@ class CaptionFit : public ::testing::Test {
     program.reset();
     keyboard::ForgetResources();
     keyboard::ClearServices();
+  }
+
+  static std::string Where(const std::string& window, const gui::Control& c) {
+    std::string where = window + "/" + c.Name();
+    if (c.Index() >= 0) where += "[" + std::to_string(c.Index()) + "]";
+    return where;
   }
 
   // The shown captions of a window's controls that do not fit.
@@ -116,6 +123,14 @@ class CaptionFit : public ::testing::Test {
     for (int i = 0; i < w.ControlCount(); ++i) {
       gui::Control& c = w.ControlAt(i);
       auto* rect = dynamic_cast<gui::RectControl*>(&c);
+      if (auto* bevel = dynamic_cast<gui::BevelButton*>(&c); bevel && bevel->Shown()) {
+        // Drawn by the window: its caption in the room the face leaves it.
+        const auto look = view->LookOf(*bevel);
+        if (!look.picture && !look.caption.isEmpty() &&
+            !Fits({look.caption, look.caption_room}, look.font))
+          out.insert(Where(name, c) + ": " + look.caption.toStdString());
+        continue;
+      }
       QWidget* widget = view->WidgetOf(c);
       if (!rect || !rect->Shown() || !widget || !widget->isVisibleTo(view)) continue;
       std::vector<QWidget*> parts{widget};
@@ -123,9 +138,7 @@ class CaptionFit : public ::testing::Test {
       for (QWidget* part : parts) {
         for (const CaptionSpace& space : SpacesOf(*part)) {
           if (Fits(space, part->font())) continue;
-          std::string where = name + "/" + c.Name();
-          if (c.Index() >= 0) where += "[" + std::to_string(c.Index()) + "]";
-          out.insert(where + ": " + space.text.toStdString());
+          out.insert(Where(name, c) + ": " + space.text.toStdString());
         }
       }
       // A list's rows are as tall as their text.
