@@ -1,13 +1,19 @@
-# The desktop backend on a private Xvfb: start-up to mapped, resident memory, click to key event.
+# QB Keyboard on a private Xvfb: start-up to mapped against a bare Qt window, resident memory,
+# click on a key to key event.
 find_package(X11 COMPONENTS Xtst QUIET)
+find_package(Qt6 COMPONENTS Widgets QUIET)
 if(TARGET gui_qt AND TARGET platform_xvfb AND TARGET X11::Xtst)
   qb_bench(bench_qt_desktop
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/qt_desktop.cpp ${CMAKE_CURRENT_SOURCE_DIR}/qt_x11.cpp
             ${CMAKE_SOURCE_DIR}/gui/qt/tests/x_clicker.cpp
-    LIBS gui_qt platform platform_xvfb qb_testing X11::X11 X11::Xtst)
+    LIBS keyboard gui_testing platform_fakes platform_xvfb qb_testing X11::X11 X11::Xtst)
+  add_executable(bare_qt_window ${CMAKE_CURRENT_SOURCE_DIR}/programs/bare_qt_window.cpp)
+  target_link_libraries(bare_qt_window PRIVATE Qt6::Widgets X11::X11 X11::Xtst)
   target_compile_definitions(bench_qt_desktop PRIVATE
-    QB_KEYBOARD_PROGRAM="$<TARGET_FILE:qbkeyboard>")
-  add_dependencies(bench_qt_desktop qbkeyboard)
+    QB_KEYBOARD_PROGRAM="$<TARGET_FILE:qbkeyboard>"
+    QB_KEYBOARD_RESOURCES="${CMAKE_SOURCE_DIR}/keyboard/resources"
+    QB_BARE_QT_WINDOW="$<TARGET_FILE:bare_qt_window>")
+  add_dependencies(bench_qt_desktop qbkeyboard bare_qt_window)
 endif()
 
 # The keyboard window through the desktop backend on a private Xvfb: a resize step, a caption pass.

@@ -1,28 +1,30 @@
-// The desktop backend on a private Xvfb: a program's start-up until its window is mapped, its
-// resident memory then, and the time from a click on a key (XTest pointer events) to the key event
-// arriving in a focused X client.
-//   QB_BENCH_PROGRAM / QB_BENCH_TITLE: the program to start and its window's title (by default QB
-//   Keyboard, "QB Keyboard", with a preferences folder of the benchmark's own).
+// QB Keyboard as its users meet it, the real program on a private Xvfb: its start-up until its
+// window is mapped, against a bare Qt 6 window that posts keys started the same way (the two
+// interleaved, so both see the same machine), its resident memory then, and the time from a click
+// on one of its keys (XTest pointer events from another client, as a pen gives them) to the key
+// event arriving in a focused X client.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
-#include <QWidget>
-#include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "gui/gui.h"
-#include "gui/qt/desktop.h"
 #include "gui/qt/tests/x_clicker.h"
-#include "gui/qt/window_view.h"
-#include "platform/key_poster.h"
-#include "platform/key_poster_x11.h"
+#include "gui/testing/headless_driver.h"
+#include "keyboard/Finestra1.h"
+#include "keyboard/construction/resources.h"
+#include "keyboard/services.h"
+#include "keyboard/shell/startup.h"
+#include "platform/keyboard_layout_xkb.h"
+#include "platform/services_fake.h"
 #include "platform/tests/key_receiver.h"
+#include "platform/tests/window_manager.h"
 #include "platform/tests/xvfb.h"
 #include "qt_x11.h"
 #include "testing/temp_dir.h"
@@ -32,11 +34,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string Env(const char* name, const char* fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? v : fallback;
-}
 
 // Resident memory of a process in kB (VmRSS), 0 when unknown.
 long ResidentKb(pid_t pid) {
@@ -53,120 +50,151 @@ long ResidentKb(pid_t pid) {
   return 0;
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A program started on the display, until it is stopped.
+class Started {
+ public:
+  Started(const std::string& program, const std::string& display) {
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("QT_QPA_PLATFORM");
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+  }
+  ~Started() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);  // whatever its signal mask
+    waitpid(pid_, nullptr, 0);
+  }
+  Started(const Started&) = delete;
+  Started& operator=(const Started&) = delete;
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+struct Launch {
+  double seconds = -1;  // from the start to the window mapped; negative when it never was
+  long resident_kb = 0;
+};
+
+Launch StartUntilMapped(const std::string& program, const std::string& title,
+                        const std::string& display) {
+  qtbench::MapWatcher watcher(display);
+  if (!watcher.ok()) return {};
+  const auto start = Clock::now();
+  Started started(program, display);
+  if (started.pid() <= 0 || !watcher.WaitMapped(title, 10000)) return {};
+  Launch l;
+  l.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  l.resident_kb = ResidentKb(started.pid());
+  return l;
+}
+
 void BM_StartUpToWindowMapped(benchmark::State& state) {
   platform::test_support::Xvfb server;
   if (!server.ok()) {
     state.SkipWithError("no Xvfb");
     return;
   }
-  std::string program = Env("QB_BENCH_PROGRAM", QB_KEYBOARD_PROGRAM);
-  std::string title = Env("QB_BENCH_TITLE", "QB Keyboard");
-  testing_support::TempDir prefs;
+  testing_support::TempDir prefs;  // the keyboard's settings folder, left as the first start has it
   setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
-  setenv("DISPLAY", server.display().c_str(), 1);
-  unsetenv("QT_QPA_PLATFORM");
-  long rss_kb = 0;
+  std::vector<double> keyboard, bare;
+  long resident_kb = 0;
   for (auto _ : state) {
-    qtbench::MapWatcher watcher(server.display());
-    if (!watcher.ok()) {
-      state.SkipWithError(("cannot open " + server.display()).c_str());
+    Launch b = StartUntilMapped(QB_BARE_QT_WINDOW, "Bare Qt window", server.display());
+    Launch k = StartUntilMapped(QB_KEYBOARD_PROGRAM, "QB Keyboard", server.display());
+    if (b.seconds < 0 || k.seconds < 0) {
+      state.SkipWithError("a window was not mapped");
       return;
     }
-    auto start = Clock::now();
-    pid_t pid = -1;
-    char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-      state.SkipWithError("cannot start the program");
-      return;
-    }
-    bool mapped = watcher.WaitMapped(title, 10000);
-    auto took = std::chrono::duration<double>(Clock::now() - start).count();
-    rss_kb = ResidentKb(pid);
-    kill(pid, SIGKILL);  // whatever its signal mask
-    waitpid(pid, nullptr, 0);
-    if (!mapped) {
-      state.SkipWithError("the window was not mapped");
-      return;
-    }
-    state.SetIterationTime(took);
+    bare.push_back(b.seconds);
+    keyboard.push_back(k.seconds);
+    resident_kb = k.resident_kb;
+    state.SetIterationTime(k.seconds);
   }
-  state.counters["resident_MB"] = static_cast<double>(rss_kb) / 1024.0;
+  state.counters["keyboard_median_ms"] = Median(keyboard) * 1000;
+  state.counters["bare_qt_median_ms"] = Median(bare) * 1000;
+  state.counters["ratio"] = Median(keyboard) / Median(bare);
+  state.counters["resident_MB"] = static_cast<double>(resident_kb) / 1024.0;
 }
-BENCHMARK(BM_StartUpToWindowMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartUpToWindowMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-class App : public gui::Application {
- public:
-  using Application::Application;
+// Where the program places a key in its window, for the settings in the folder: the same start-up,
+// headless, never quit (so it writes nothing).
+struct Place {
+  int x = 0, y = 0;
 };
-
-// One key that posts "a" as the keyboard's keys do: at the press.
-class OneKey : public gui::Window {
- public:
-  platform::KeyPoster* poster = nullptr;
-  bool posted = false;
-
- protected:
-  void Layout() override {
-    SetTitle("One key");
-    SetFrame(7);
-    SetLeft(300);
-    SetTop(300);
-    SetWidth(80);
-    SetHeight(60);
+Place CentreOfKeyShowing(const std::string& caption) {
+  gui::testing::HeadlessDriver ui;
+  platform::FakeServices fakes;
+  auto layout = platform::make_named_keyboard_layout("us");
+  platform::Services services{fakes.key_poster,   *layout,
+                              fakes.speech,       fakes.sound,
+                              fakes.transparency, fakes.front_process};
+  keyboard::StartupOptions options;
+  options.resource_folder = QB_KEYBOARD_RESOURCES;
+  Place centre;
+  {
+    auto program = keyboard::StartProgram(ui, ui.clock, services, options);
+    ui.Start();
+    for (gui::Control* c : keyboard::Finestra1().Elements("Tasto")) {
+      auto* key = dynamic_cast<gui::BevelButton*>(c);
+      if (key && key->Shown() && key->DisplayCaption() == caption)
+        centre = {key->Left() + key->Width() / 2, key->Top() + key->Height() / 2};
+    }
   }
-  void CreateControls() override {
-    auto& key = New<gui::BevelButton>("a");
-    key.SetBounds(10, 10, 60, 40);
-    key.SetCaption("a");
-    key.Handlers().Bind("MouseDown", [this](gui::Control&, const gui::EventArgs&) {
-      poster->press_key(0x00);
-      posted = true;
-      return true;
-    });
-  }
-  void Open() override { Show(); }
-};
+  keyboard::ForgetResources();
+  keyboard::ClearServices();
+  return centre;
+}
 
-void BM_ClickToKeyEventInFocusedClient(benchmark::State& state) {
+void BM_ClickOnAKeyToKeyEventInFocusedClient(benchmark::State& state) {
   platform::test_support::Xvfb server;
   if (!server.ok()) {
     state.SkipWithError("no Xvfb");
     return;
   }
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  testing_support::TempDir prefs;
+  setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
+  setenv("XKB_DEFAULT_LAYOUT", "us", 1);
   platform::test_support::KeyReceiver receiver(server.display());
-  auto poster = platform::make_x11_key_poster(server.display().c_str());
   qttest::XClicker clicker(server.display());
-  gui::qt::Desktop desktop;
-  gui::SteadyClock clock;
-  App app(desktop, clock);
-  auto& w = gui::Create<OneKey>();
-  w.poster = poster.get();
-  app.Start();
-  QWidget* view = desktop.ViewOf(w);
-  auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (Clock::now() < deadline && !(view->windowHandle() && view->windowHandle()->isExposed()))
-    app.Loop().turn(20);
-  QPoint centre = view->mapToGlobal(QPoint(40, 30));
+  platform::test_support::WmClient eyes(server.display());
+  const Place a = CentreOfKeyShowing("a");
+  qtbench::MapWatcher watcher(server.display());
+  Started keyboard(QB_KEYBOARD_PROGRAM, server.display());
+  const unsigned long window = watcher.WaitMapped("QB Keyboard", 10000);
+  if (!window || !receiver.ok()) {
+    state.SkipWithError("the keyboard did not come up");
+    return;
+  }
+  const auto at = eyes.State(static_cast<uint32_t>(window));
+  receiver.focus();
+  // The first click finds the keyboard still setting up what it starts once it is shown.
+  clicker.Click(at.x + a.x, at.y + a.y);
+  receiver.take(2);
   for (auto _ : state) {
-    w.posted = false;
-    auto start = Clock::now();
-    clicker.Click(centre.x(), centre.y());
-    while (!w.posted && Clock::now() - start < std::chrono::seconds(5)) app.Loop().turn(5);
-    auto events = receiver.take(2);
-    auto took = std::chrono::duration<double>(Clock::now() - start).count();
+    receiver.take_all();
+    const auto start = Clock::now();
+    clicker.Click(at.x + a.x, at.y + a.y);
+    auto events = receiver.take(1);
+    const auto took = std::chrono::duration<double>(Clock::now() - start).count();
     if (events.empty() || events.front() != "down 38") {
       state.SkipWithError("the key event did not arrive");
       return;
     }
     state.SetIterationTime(took);
-    app.Loop().turn(0);  // the release of the click
+    receiver.take(1);  // its release
   }
 }
-BENCHMARK(BM_ClickToKeyEventInFocusedClient)
+BENCHMARK(BM_ClickOnAKeyToKeyEventInFocusedClient)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(50);
+    ->Iterations(100);
 
 }  // namespace

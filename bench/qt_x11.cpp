@@ -28,7 +28,7 @@ MapWatcher::~MapWatcher() {
   if (display_) XCloseDisplay(static_cast<Display*>(display_));
 }
 
-bool MapWatcher::WaitMapped(const std::string& title, int timeout_ms) {
+unsigned long MapWatcher::WaitMapped(const std::string& title, int timeout_ms) {
   auto* d = static_cast<Display*>(display_);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -39,12 +39,12 @@ bool MapWatcher::WaitMapped(const std::string& title, int timeout_ms) {
       char* name = nullptr;
       bool match = XFetchName(d, e.xmap.window, &name) && name && title == name;
       if (name) XFree(name);
-      if (match) return true;
+      if (match) return e.xmap.window;
     }
     pollfd p{ConnectionNumber(d), POLLIN, 0};
     poll(&p, 1, 5);
   }
-  return false;
+  return 0;
 }
 
 }  // namespace qtbench

@@ -12,8 +12,8 @@ class MapWatcher {
   MapWatcher& operator=(const MapWatcher&) = delete;
 
   bool ok() const { return display_ != nullptr; }
-  // Waits up to timeout_ms for a window titled `title` to be mapped; false on timeout.
-  bool WaitMapped(const std::string& title, int timeout_ms);
+  // Waits up to timeout_ms for a window titled `title` to be mapped; its id, or 0 on timeout.
+  unsigned long WaitMapped(const std::string& title, int timeout_ms);
 
  private:
   void* display_ = nullptr;

@@ -223,13 +223,24 @@ void WindowView::SyncControl(Control& control) {
       was = now;
       return;
     }
-    QWidget*& w = widgets_[&c];
-    if (!w) {
-      w = MakeControlWidget(c, this);
-      if (!w) return;
-      w->raise();  // later controls lie on top
+    auto it = widgets_.find(&c);
+    if (it == widgets_.end()) {
+      // A control never shown yet gets its widget when it first shows (a hidden notes field
+      // costs the start-up nothing).
+      auto* rect = dynamic_cast<RectControl*>(&c);
+      if (rect && !rect->Shown()) return;
+      QWidget* made = MakeControlWidget(c, this);
+      it = widgets_.emplace(&c, made).first;
+      if (!made) return;
+      // Later controls lie on top: above the widgets of those created before it.
+      for (int i = model_->ControlCount() - 1; i >= 0; --i) {
+        const Control& later = model_->ControlAt(i);
+        if (&later == &c) break;
+        auto w = widgets_.find(&later);
+        if (w != widgets_.end() && w->second) made->stackUnder(w->second);
+      }
     }
-    SyncControlWidget(c, *w, &c == shown_pressed_);
+    if (QWidget* w = it->second) SyncControlWidget(c, *w, &c == shown_pressed_);
   };
   sync(control);
   // A page change shows and hides the controls on the panel's pages.

@@ -128,11 +128,11 @@ TEST_F(Widgets, PressedLookFollowsTheButtonsValue) {
 
 TEST_F(Widgets, HiddenControlsOtherPagesAndHiddenWindowsAreNotShown) {
   auto& w = Open();
-  auto& page1 = WidgetOf<QLabel>(*w.on_page1);
   EXPECT_FALSE(Look(*w.key).rect.isEmpty());
-  EXPECT_FALSE(page1.isVisible());
+  // A control on a page not shown gets its widget only once it shows.
+  EXPECT_EQ(View(w).WidgetOf(*w.on_page1), nullptr);
   w.tabs->SetValue(1);
-  desktop.Flush();
+  auto& page1 = WidgetOf<QLabel>(*w.on_page1);
   EXPECT_TRUE(page1.isVisible());
   EXPECT_EQ(WidgetOf<QFrame>(*w.tabs).findChild<QTabBar*>()->currentIndex(), 1);
   w.tabs->SetVisible(false);  // the page goes with its panel
