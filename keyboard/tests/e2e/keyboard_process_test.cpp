@@ -88,8 +88,8 @@ class KeyboardProcess : public ::testing::Test {
   // Waits until the program ends; its exit status, or -1 when it was killed or did not end.
   int Wait(double seconds = 10) {
     int status = 0;
-    bool ended = WmClient::WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
-                                   Pause, seconds);
+    bool ended =
+        WmClient::WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, Pause, seconds);
     if (!ended) return -1;
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -33,12 +33,15 @@
 #include "keyboard/shell/program_services.h"
 #include "keyboard/shell/sound_bridge.h"
 #include "keyboard/shell/startup.h"
+#include "keyboard/tests/e2e/on_screen_keys.h"
 #include "platform/tests/key_receiver.h"
 #include "platform/tests/window_manager.h"
 #include "platform/tests/xvfb.h"
 #include "testing/temp_dir.h"
 
 namespace {
+
+using keyboard::tests::KeyShowing;
 
 using platform::test_support::WindowState;
 using platform::test_support::WmClient;
@@ -110,15 +113,6 @@ class KeyboardUnderWindowManager : public ::testing::Test {
   }
 
   static keyboard::KeyboardWindow& Finestra1() { return keyboard::Finestra1(); }
-  // The character key whose caption reads `caption`.
-  static gui::RectControl& KeyShowing(const std::string& caption) {
-    for (gui::Control* c : Finestra1().Elements("Tasto")) {
-      auto* key = dynamic_cast<gui::BevelButton*>(c);
-      if (key && key->Shown() && key->DisplayCaption() == caption) return *key;
-    }
-    ADD_FAILURE() << "no key shows " << caption;
-    return Finestra1().Get<gui::RectControl>("TastoRet");
-  }
   gui::qt::WindowView& View(gui::Window& w) { return *desktop->ViewOf(w); }
   uint32_t Xid(gui::Window& w) { return static_cast<uint32_t>(desktop->NativeWindow(w)); }
   WindowState Server(gui::Window& w) { return hand->State(Xid(w)); }

@@ -25,11 +25,14 @@
 #include "keyboard/shell/program_services.h"
 #include "keyboard/shell/sound_bridge.h"
 #include "keyboard/shell/startup.h"
+#include "keyboard/tests/e2e/on_screen_keys.h"
 #include "platform/tests/key_receiver.h"
 #include "platform/tests/xvfb.h"
 #include "testing/temp_dir.h"
 
 namespace {
+
+using keyboard::tests::KeyShowing;
 
 using qttest::Events;
 using qttest::Releases;
@@ -84,16 +87,6 @@ class KeyboardOnX11 : public ::testing::Test {
   }
 
   static keyboard::KeyboardWindow& Finestra1() { return keyboard::Finestra1(); }
-
-  // The character key whose caption reads `caption`.
-  static gui::RectControl& KeyShowing(const std::string& caption) {
-    for (gui::Control* c : Finestra1().Elements("Tasto")) {
-      auto* key = dynamic_cast<gui::BevelButton*>(c);
-      if (key && key->Shown() && key->DisplayCaption() == caption) return *key;
-    }
-    ADD_FAILURE() << "no key shows " << caption;
-    return Finestra1().Get<gui::RectControl>("TastoRet");
-  }
 
   // Clicks at the control's centre on the screen; collects what the focused client gets.
   static Events Click(gui::RectControl& key, size_t expected) {
