@@ -109,6 +109,13 @@ Desktop::Handling::~Handling() {
 
 Desktop::Desktop(int& argc, char** argv) {
   if (!QApplication::instance()) own_qapp_ = std::make_unique<QApplication>(argc, argv);
+  // The font list takes the font configuration read whole, a good part of a start-up: read while
+  // the program builds its windows, by the time it asks (the database is thread-safe).
+  fonts_ = std::async(std::launch::async, [] {
+    std::vector<std::string> out;
+    for (const QString& family : QFontDatabase::families()) out.push_back(family.toStdString());
+    return out;
+  });
   flush_context_ = std::make_unique<QObject>();
   deadline_ = std::make_unique<QTimer>();
   deadline_->setSingleShot(true);
@@ -126,6 +133,7 @@ char* default_argv[] = {default_name, nullptr};
 Desktop::Desktop() : Desktop(default_argc, default_argv) {}
 
 Desktop::~Desktop() {
+  if (fonts_.valid()) fonts_.wait();
   for (auto& [window, view] : views_) delete view;
   for (WindowView* view : dead_) delete view;
   retired_menus_.clear();
@@ -475,9 +483,8 @@ std::vector<ScreenInfo> Desktop::Screens() {
 }
 
 std::vector<std::string> Desktop::Fonts() {
-  std::vector<std::string> out;
-  for (const QString& family : QFontDatabase::families()) out.push_back(family.toStdString());
-  return out;
+  if (fonts_.valid()) font_list_ = fonts_.get();
+  return font_list_;
 }
 
 bool Desktop::ModalIdle(Window&) {

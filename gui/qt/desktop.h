@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -136,6 +137,8 @@ class Desktop : public Backend {
   std::vector<WindowView*> scheduled_;
   bool flush_posted_ = false;
   std::function<void()> first_shown_;
+  std::future<std::vector<std::string>> fonts_;  // the font families, being listed
+  std::vector<std::string> font_list_;
   std::map<const Window*, WindowView*> views_;
   std::vector<WindowView*> dead_;
   std::unique_ptr<QMenu> menubar_popup_;
