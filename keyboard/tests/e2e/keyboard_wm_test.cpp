@@ -95,6 +95,7 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     program = keyboard::StartProgram(*desktop, clock, services->bundle(), options);
     sounds = std::make_unique<keyboard::PlatformSoundOutput>(services->sound());
     program->SetSoundOutput(sounds.get());
+    desktop->WhenFirstShown([] { services->PrepareSpeechAndSound(); });
     program->Start();
     receiver->focus();
     ASSERT_TRUE(Settles(Finestra1()));
