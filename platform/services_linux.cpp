@@ -1,6 +1,6 @@
 #include "platform/services_linux.h"
 
-#include "platform/audio_linux.h"
+#include "platform/audio_module.h"
 #include "platform/front_process_linux.h"
 #include "platform/key_poster_x11.h"
 #include "platform/keyboard_layout_xkb.h"
@@ -17,7 +17,7 @@ std::optional<LinuxServices> make_linux_services(const char* display) {
   s.transparency = make_x11_window_transparency(display);
   if (!s.key_poster || !s.keyboard_layout || !s.transparency) return std::nullopt;
   s.audio =
-      std::make_unique<BackgroundAudio>([] { return set_up_linux_audio(); }, Voice{kEspeakVoice});
+      std::make_unique<BackgroundAudio>([] { return load_linux_audio(); }, Voice{kEspeakVoice});
   s.front_process = std::make_unique<LinuxFrontProcess>();
   return s;
 }
