@@ -36,6 +36,10 @@ class Gate {
     std::call_once(once_, [this] { promise_.set_value(); });
   }
   void wait() const { future_.wait(); }
+  // Whether it opens within 10 s: a thread's answer, waited for with a deadline.
+  bool opens_in_time() const {
+    return future_.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  }
 
  private:
   std::promise<void> promise_;
@@ -116,13 +120,16 @@ size_t ReferenceSamples(const fs::path& out, const std::string& text) {
 TEST(BackgroundAudio, OpensNothingBeforePrepareAndSetsUpOnAThreadOfItsOwn) {
   testing_support::TempDir dir;
   const fs::path out = dir / "out.raw";
+  {
+    HeldAudio free_to_run(file_device(out));
+    free_to_run.Release();
+    // Asking for the voice and a channel starts nothing: the answers are what is expected.
+    ASSERT_EQ(free_to_run->speech().default_voice()->name, kEspeakVoice);
+    EXPECT_NE(free_to_run->speech().new_channel(Voice{kEspeakVoice}), nullptr);
+    EXPECT_FALSE(free_to_run->wait_until_ready()) << "set up before prepare()";
+    EXPECT_EQ(free_to_run.Runs(), 0);
+  }
   HeldAudio held(file_device(out));
-  // Asking for the voice and a channel opens nothing: the answers are what is expected.
-  ASSERT_EQ(held->speech().default_voice()->name, kEspeakVoice);
-  EXPECT_NE(held->speech().new_channel(Voice{kEspeakVoice}), nullptr);
-  EXPECT_EQ(held.Runs(), 0);
-  EXPECT_FALSE(fs::exists(out));
-
   held->prepare();  // returns while the set-up is held
   EXPECT_NE(held.SetUpThread(), std::this_thread::get_id());
   EXPECT_FALSE(fs::exists(out));
@@ -275,7 +282,11 @@ TEST(BackgroundAudio, WhileWhatWaitedIsHandedOnTheAnswersAreTheSetUpsOwn) {
         Voice{kEspeakVoice});
     // No ASSERT before the gate opens: the audio's end waits for the held thread.
     EXPECT_TRUE(audio.sound().play(SoundClip{"a", {1}}, 10));
-    entered.wait();
+    if (!entered.opens_in_time()) {
+      ADD_FAILURE() << "the set-up did not play the sound that waited";
+      go.open();
+      continue;
+    }
     EXPECT_EQ(audio.sound().play(SoundClip{"b", {1}}, 20), device);
     EXPECT_FALSE(audio.speech().default_voice()) << "this set-up has no speech";
     EXPECT_EQ(audio.speech().new_channel(Voice{kEspeakVoice}), nullptr);

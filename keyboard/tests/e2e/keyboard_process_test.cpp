@@ -237,10 +237,19 @@ TEST_F(KeyboardProcess, TitleBarCloseQuitsAndOnceLeavesTheSettingsAlone) {
 }
 
 // Only some settings use speech and sound, so they are set up once the keyboard is on the screen:
-// espeak-ng's data and ALSA's configuration (here in a folder of the test's: espeak-ng's data is
-// empty, a machine without a voice, and ALSA has only a null device) are read after the window is
-// mapped, never before, and the program still quits as it should.
+// their libraries are not loaded at the start, and espeak-ng's data and ALSA's configuration (here
+// in a folder of the test's: espeak-ng's data is empty, a machine without a voice, and ALSA has
+// only a null device) are read after the window is mapped, never before, and the program still
+// quits as it should.
 TEST_F(KeyboardProcess, SpeechAndSoundAreSetUpOnlyOnceTheKeyboardIsOnTheScreen) {
+  // A start that never draws loads none of their libraries (the dynamic loader's own account).
+  Start({"--once"}, {"LD_DEBUG=files"});
+  ASSERT_EQ(Wait(), 0);
+  const std::string loaded = logs.read("keyboard.log");
+  ASSERT_NE(loaded.find("libQt6Widgets"), std::string::npos) << "no account of the libraries";
+  for (const char* library : {"libespeak-ng", "libasound", "libsndfile", "libpulse", "libqb_audio"})
+    EXPECT_EQ(loaded.find(library), std::string::npos) << library << " loaded at the start";
+
   testing_support::TempDir audio;
   audio.write("espeak-ng-data/phontab", "");  // the first file espeak-ng reads
   audio.write("asound.conf", "pcm.!default { type null }\n");
