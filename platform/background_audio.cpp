@@ -74,9 +74,12 @@ struct BackgroundAudio::Shared {
     speaker.reset();
     text.clear();
   }
-  // Known by now (holding the lock): nothing asked for can start.
-  bool known_silent() const {
+  // Known by now (holding the lock): there is no sound device, or no voice, to start on.
+  bool known_no_device() const {
     return stage == Stage::kClosed || (stage == Stage::kHandingOn && !parts.device_answers);
+  }
+  bool known_no_voice() const {
+    return stage == Stage::kClosed || (stage == Stage::kHandingOn && !voice);
   }
 
   void run() {
@@ -174,7 +177,7 @@ class LateChannel : public SpeechChannel {
       lock.unlock();  // from now on no other thread touches it
       return real && real->speak(text);
     }
-    if (s.known_silent() || (s.stage == Stage::kHandingOn && !s.voice)) return false;
+    if (s.known_no_voice() || s.known_no_device()) return false;
     s.start();
     s.speaker = state_;
     s.text = text;
@@ -211,9 +214,7 @@ class LateSpeech : public Speech {
       lock.unlock();
       return speech ? speech->new_channel(voice) : nullptr;
     }
-    if (shared_->stage == Stage::kClosed ||
-        (shared_->stage == Stage::kHandingOn && !shared_->voice))
-      return nullptr;
+    if (shared_->known_no_voice()) return nullptr;
     return std::make_unique<LateChannel>(shared_, voice);
   }
 
@@ -234,7 +235,7 @@ class LateSound : public SoundOutput {
       lock.unlock();
       return sound && sound->play(clip, volume);
     }
-    if (s.known_silent() || (s.stage == Stage::kHandingOn && !s.parts.sound)) return false;
+    if (s.known_no_device() || (s.stage == Stage::kHandingOn && !s.parts.sound)) return false;
     s.start();
     s.clip = clip;
     s.volume = volume;
