@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     keyboard::PlatformSoundOutput sounds(services.sound());
     program->SetSoundOutput(&sounds);
     QuitOnSignals quit_on_signals(*program);
+    desktop.WhenFirstShown([&services] { services.PrepareSpeechAndSound(); });
 
     if (once) {
       // Ends without closing the windows: closing the keyboard writes the user's settings.

@@ -12,6 +12,10 @@ void quiet(const char*, int, const char*, int, const char*, ...) {}
 
 std::once_flag quiet_once;
 
+void keep_alsa_quiet() {
+  std::call_once(quiet_once, [] { snd_lib_error_set_handler(quiet); });
+}
+
 }  // namespace
 
 struct AudioPlayer::Pcm {
@@ -62,8 +66,17 @@ class PcmSink : public AudioPlayer::Sink {
 }  // namespace
 
 AudioPlayer::AudioPlayer(std::string device) : device_(std::move(device)) {
-  std::call_once(quiet_once, [] { snd_lib_error_set_handler(quiet); });
+  keep_alsa_quiet();
   thread_ = std::thread([this] { run(); });
+}
+
+bool AudioPlayer::device_answers(const std::string& device) {
+  keep_alsa_quiet();
+  snd_pcm_t* pcm = nullptr;
+  if (snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+    return false;
+  snd_pcm_close(pcm);
+  return true;
 }
 
 AudioPlayer::~AudioPlayer() {

@@ -29,6 +29,11 @@ class AudioPlayer {
   AudioPlayer(const AudioPlayer&) = delete;
   AudioPlayer& operator=(const AudioPlayer&) = delete;
 
+  // Opens `device` for playing and closes it again: whether there is a sound device. The first
+  // open of the process reads ALSA's configuration and loads its plugins (a sound server's
+  // client), so this is also how that is done ahead of the first sound.
+  static bool device_answers(const std::string& device);
+
   // Stops the stream in progress, opens the device for `rate` Hz and `channels`, and runs
   // `producer` on the player's thread. False, with nothing started, when the device cannot be
   // opened (no sound device).

@@ -1,10 +1,9 @@
 #include "platform/services_linux.h"
 
+#include "platform/audio_module.h"
 #include "platform/front_process_linux.h"
 #include "platform/key_poster_x11.h"
 #include "platform/keyboard_layout_xkb.h"
-#include "platform/sound_alsa.h"
-#include "platform/speech_espeak.h"
 #include "platform/window_transparency_x11.h"
 
 namespace platform {
@@ -17,8 +16,8 @@ std::optional<LinuxServices> make_linux_services(const char* display) {
     s.keyboard_layout = make_system_keyboard_layout();  // a server without XKB
   s.transparency = make_x11_window_transparency(display);
   if (!s.key_poster || !s.keyboard_layout || !s.transparency) return std::nullopt;
-  s.speech = make_espeak_speech();
-  s.sound = std::make_unique<AlsaSoundOutput>();
+  s.audio =
+      std::make_unique<BackgroundAudio>([] { return load_linux_audio(); }, Voice{kEspeakVoice});
   s.front_process = std::make_unique<LinuxFrontProcess>();
   return s;
 }

@@ -17,14 +17,16 @@ class Engine {
   Engine() {
     std::lock_guard lock(engine_mutex);
     rate_ = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-    if (rate_ <= 0) return;
-    espeak_SetSynthCallback(&Engine::on_samples);
-    voice_ok_ = espeak_SetVoiceByName(kVoice) == EE_OK;
+    if (rate_ > 0) espeak_SetSynthCallback(&Engine::on_samples);
   }
 
-  static constexpr const char* kVoice = "en";
-  bool has_voice() const { return rate_ > 0 && voice_ok_; }
   unsigned rate() const { return unsigned(rate_); }
+  // Loads the voice (its language's dictionary: most of the set-up's time); false when the engine
+  // did not start or has no such voice.
+  bool load_voice(const std::string& voice) {
+    std::lock_guard lock(engine_mutex);
+    return rate_ > 0 && espeak_SetVoiceByName(voice.c_str()) == EE_OK;
+  }
 
   // Synthesizes `text` into `sink` until done or until the sink is stopped.
   void synthesize(const std::string& voice, const std::string& text, bool ssml,
@@ -45,7 +47,6 @@ class Engine {
   }
 
   int rate_ = 0;
-  bool voice_ok_ = false;
 };
 
 // The one engine of the process, started at first use and kept to the end: espeak-ng 1.51's
@@ -133,28 +134,32 @@ class EspeakChannel : public SpeechChannel {
 
 class EspeakSpeech : public Speech {
  public:
-  explicit EspeakSpeech(std::string device)
-      : engine_(shared_engine()), device_(std::move(device)) {}
+  EspeakSpeech(std::string device, std::string voice)
+      : engine_(shared_engine()), device_(std::move(device)), voice_(std::move(voice)) {
+    has_voice_ = engine_->load_voice(voice_);
+  }
 
   std::optional<Voice> default_voice() override {
-    if (!engine_->has_voice()) return std::nullopt;
-    return Voice{Engine::kVoice};
+    if (!has_voice_) return std::nullopt;
+    return Voice{voice_};
   }
 
   std::unique_ptr<SpeechChannel> new_channel(const Voice& voice) override {
-    if (!engine_->has_voice() || voice.name.empty()) return nullptr;
+    if (!has_voice_ || voice.name.empty()) return nullptr;
     return std::make_unique<EspeakChannel>(engine_, voice.name, device_);
   }
 
  private:
   std::shared_ptr<Engine> engine_;
   std::string device_;
+  std::string voice_;
+  bool has_voice_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Speech> make_espeak_speech(const std::string& device) {
-  return std::make_unique<EspeakSpeech>(device);
+std::unique_ptr<Speech> make_espeak_speech(const std::string& device, const std::string& voice) {
+  return std::make_unique<EspeakSpeech>(device, voice);
 }
 
 void wait_until_spoken(SpeechChannel& channel) {

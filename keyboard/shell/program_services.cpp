@@ -27,6 +27,10 @@ bool ProgramServices::on_desktop() const {
   return parts_->linux_services.has_value();
 }
 
+void ProgramServices::PrepareSpeechAndSound() {
+  if (parts_->linux_services) parts_->linux_services->audio->prepare();
+}
+
 platform::Services ProgramServices::bundle() {
   Parts& p = *parts_;
   if (p.linux_services) return p.linux_services->services();

@@ -17,6 +17,9 @@ class ProgramServices {
 
   platform::Services bundle();
   platform::SoundOutput& sound() { return bundle().sound; }
+  // Starts setting up speech and sound on a thread of their own and returns at once; called once
+  // the keyboard is on the screen, as only some settings use them.
+  void PrepareSpeechAndSound();
   // True when the Linux implementations are in use.
   bool on_desktop() const;
 

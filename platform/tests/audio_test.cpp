@@ -1,51 +1,19 @@
 #include <gtest/gtest.h>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "platform/audio_player.h"
 #include "platform/sound_alsa.h"
 #include "platform/speech_espeak.h"
+#include "platform/tests/audio_files.h"
 #include "testing/temp_dir.h"
 
 namespace platform {
 namespace {
 
-// ALSA's file device: whatever is played lands, as raw samples, in `path`.
-std::string file_device(const std::filesystem::path& path) {
-  return "file:FILE=" + path.string() + ",FORMAT=raw";
-}
-// A device name that answers nowhere: a machine without sound.
-constexpr const char* kNoDevice = "hw:CARD=no_such_card";
-
-std::vector<int16_t> samples_in(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> out(bytes.size() / 2);
-  if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * 2);
-  return out;
-}
-
-// A mono 16-bit WAV file of `count` samples all of `value`.
-SoundClip wav(int16_t value, uint32_t count) {
-  auto le = [](std::vector<uint8_t>& v, uint32_t x, int n) {
-    for (int i = 0; i < n; ++i) v.push_back(uint8_t(x >> (8 * i)));
-  };
-  std::vector<uint8_t> d{'R', 'I', 'F', 'F'};
-  le(d, 36 + count * 2, 4);
-  for (char c : std::string("WAVEfmt ")) d.push_back(uint8_t(c));
-  le(d, 16, 4);
-  le(d, 1, 2);      // PCM
-  le(d, 1, 2);      // mono
-  le(d, 8000, 4);   // rate
-  le(d, 16000, 4);  // bytes per second
-  le(d, 2, 2);
-  le(d, 16, 2);
-  for (char c : std::string("data")) d.push_back(uint8_t(c));
-  le(d, count * 2, 4);
-  for (uint32_t i = 0; i < count; ++i) le(d, uint16_t(value), 2);
-  return {"click.wav", d};
-}
+using test_support::file_device;
+using test_support::kNoDevice;
+using test_support::samples_in;
+using test_support::wav;
 
 TEST(AlsaSound, PlaysAtTheGivenVolumeClampedToRange) {
   struct Row {
@@ -154,6 +122,7 @@ TEST_F(EspeakSpeech, ReleasingTheChannelStopsItsSpeech) {
 }
 
 TEST(EspeakSpeechNoDevice, SpeakingFailsWithoutSoundDevice) {
+  EXPECT_FALSE(AudioPlayer::device_answers(kNoDevice));
   auto speech = make_espeak_speech(kNoDevice);
   auto voice = speech->default_voice();
   ASSERT_TRUE(voice);
@@ -161,6 +130,15 @@ TEST(EspeakSpeechNoDevice, SpeakingFailsWithoutSoundDevice) {
   ASSERT_NE(channel, nullptr);
   EXPECT_FALSE(channel->speak("a"));
   EXPECT_EQ(speech->new_channel(Voice{}), nullptr);
+}
+
+TEST(EspeakSpeechNoVoice, AVoiceEspeakDoesNotHaveGivesNoVoiceAndNoChannel) {
+  testing_support::TempDir dir;
+  EXPECT_TRUE(AudioPlayer::device_answers(file_device(dir / "out.raw")));
+  auto speech = make_espeak_speech(file_device(dir / "out.raw"), "no-such-voice");
+  EXPECT_FALSE(speech->default_voice().has_value());
+  EXPECT_EQ(speech->new_channel(Voice{kEspeakVoice}), nullptr);
+  EXPECT_EQ(make_espeak_speech(file_device(dir / "out.raw"))->default_voice()->name, kEspeakVoice);
 }
 
 }  // namespace

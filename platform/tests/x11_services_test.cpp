@@ -61,6 +61,7 @@ TEST(LinuxServices, OpenOnADisplayAndNotWithout) {
   ASSERT_TRUE(services);
   Services s = services->services();
   EXPECT_EQ(s.keyboard_layout.character(0x00 + kShiftBit), "A");
+  EXPECT_FALSE(services->audio->wait_until_ready()) << "speech and sound wait for prepare()";
   EXPECT_FALSE(make_linux_services(":4244"));
 }
 

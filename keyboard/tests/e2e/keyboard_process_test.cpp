@@ -5,14 +5,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -57,17 +60,20 @@ class KeyboardProcess : public ::testing::Test {
     if (pid_ > 0) Stop(SIGKILL);
   }
 
-  // Starts the program with this test's settings folder.
-  void Start(const std::vector<std::string>& args = {}) {
+  // Starts the program with this test's settings folder, and `own` ("NAME=value") besides.
+  void Start(const std::vector<std::string>& args = {}, std::vector<std::string> own = {}) {
+    own.push_back("DISPLAY=" + server.display());
+    own.push_back("XDG_CONFIG_HOME=" + prefs.path().string());
+    own.push_back("XKB_DEFAULT_LAYOUT=us");
     std::vector<std::string> env_strings;
     for (char** e = environ; *e; ++e) {
       std::string entry = *e;
-      if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0) continue;
-      env_strings.push_back(entry);
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      if (std::none_of(own.begin(), own.end(),
+                       [&](const std::string& mine) { return mine.rfind(name, 0) == 0; }))
+        env_strings.push_back(entry);
     }
-    env_strings.push_back("DISPLAY=" + server.display());
-    env_strings.push_back("XDG_CONFIG_HOME=" + prefs.path().string());
-    env_strings.push_back("XKB_DEFAULT_LAYOUT=us");
+    env_strings.insert(env_strings.end(), own.begin(), own.end());
     std::vector<char*> env;
     for (auto& s : env_strings) env.push_back(s.data());
     env.push_back(nullptr);
@@ -228,6 +234,56 @@ TEST_F(KeyboardProcess, TitleBarCloseQuitsAndOnceLeavesTheSettingsAlone) {
   EXPECT_EQ(prefs.read("Preferenze QBKeyboard 1.0"), before);
   EXPECT_EQ(now.st_ino, was.st_ino);  // not replaced by a new file either
   EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+}
+
+// Only some settings use speech and sound, so they are set up once the keyboard is on the screen:
+// their libraries are not loaded at the start, and espeak-ng's data and ALSA's configuration (here
+// in a folder of the test's: espeak-ng's data is empty, a machine without a voice, and ALSA has
+// only a null device) are read after the window is mapped, never before, and the program still
+// quits as it should.
+TEST_F(KeyboardProcess, SpeechAndSoundAreSetUpOnlyOnceTheKeyboardIsOnTheScreen) {
+  // A start that never draws loads none of their libraries (the dynamic loader's own account).
+  Start({"--once"}, {"LD_DEBUG=files"});
+  ASSERT_EQ(Wait(), 0);
+  const std::string loaded = logs.read("keyboard.log");
+  ASSERT_NE(loaded.find("libQt6Widgets"), std::string::npos) << "no account of the libraries";
+  for (const char* library : {"libespeak-ng", "libasound", "libsndfile", "libpulse", "libqb_audio"})
+    EXPECT_EQ(loaded.find(library), std::string::npos) << library << " loaded at the start";
+
+  testing_support::TempDir audio;
+  audio.write("espeak-ng-data/phontab", "");  // the first file espeak-ng reads
+  audio.write("asound.conf", "pcm.!default { type null }\n");
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, audio.path().c_str(), IN_OPEN), 0);
+  ASSERT_GE(inotify_add_watch(watch, (audio / "espeak-ng-data").c_str(), IN_OPEN), 0);
+  Start({}, {"ESPEAK_DATA_PATH=" + audio.path().string(),
+             "ALSA_CONFIG_PATH=" + (audio / "asound.conf").string()});
+
+  std::set<std::string> opened, opened_before_map;
+  WmClient::WaitFor(
+      [&] {
+        std::vector<std::string> now;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = read(watch, buffer, sizeof buffer)) > 0) {
+          for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (e->len > 0) now.push_back(e->name);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+          }
+        }
+        // Asked after the opens were read: a window not on the screen now was not then either.
+        if (!hand.State(hand.Find("QB Keyboard")).viewable)
+          opened_before_map.insert(now.begin(), now.end());
+        opened.insert(now.begin(), now.end());
+        return opened.count("phontab") && opened.count("asound.conf");
+      },
+      Pause);
+  close(watch);
+  EXPECT_EQ(opened, (std::set<std::string>{"asound.conf", "phontab"}));
+  EXPECT_TRUE(opened_before_map.empty()) << *opened_before_map.begin() << " read before the map";
+  EXPECT_EQ(Stop(SIGTERM), 0);
 }
 
 }  // namespace

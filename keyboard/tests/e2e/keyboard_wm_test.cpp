@@ -98,6 +98,7 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     program = keyboard::StartProgram(*desktop, clock, services->bundle(), options);
     sounds = std::make_unique<keyboard::PlatformSoundOutput>(services->sound());
     program->SetSoundOutput(sounds.get());
+    desktop->WhenFirstShown([] { services->PrepareSpeechAndSound(); });
     program->Start();
     receiver->focus();
     ASSERT_TRUE(Settles(Finestra1()));
@@ -157,15 +158,17 @@ class KeyboardUnderWindowManager : public ::testing::Test {
                                    *receiver, expected);
   }
   // A click where a control of another window of the program is, for what it does on the screen.
+  // The click may close that window, and the control goes with it: only its window's address is
+  // looked up afterwards.
   void ClickOn(gui::RectControl& control) {
     qttest::Releases released;
-    View(*control.Owner()).installEventFilter(&released);
-    QPoint at = View(*control.Owner())
-                    .mapToGlobal(QPoint(control.Left() + control.Width() / 2,
-                                        control.Top() + control.Height() / 2));
+    gui::Window& owner = *control.Owner();
+    View(owner).installEventFilter(&released);
+    QPoint at = View(owner).mapToGlobal(
+        QPoint(control.Left() + control.Width() / 2, control.Top() + control.Height() / 2));
     clicker->Click(at.x(), at.y());
     WaitFor([&] { return released.count > 0; });
-    if (desktop->ViewOf(*control.Owner())) View(*control.Owner()).removeEventFilter(&released);
+    if (desktop->ViewOf(owner)) View(owner).removeEventFilter(&released);
   }
 
   // The title bar's close button: waits until the window's widget has heard the request.

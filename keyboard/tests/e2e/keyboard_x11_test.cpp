@@ -57,6 +57,7 @@ class KeyboardOnX11 : public ::testing::Test {
     program = keyboard::StartProgram(*desktop, clock, services->bundle(), options).release();
     sounds = new keyboard::PlatformSoundOutput(services->sound());
     program->SetSoundOutput(sounds);
+    desktop->WhenFirstShown([] { services->PrepareSpeechAndSound(); });
     program->Start();
     // Until the keyboard window is on the screen.
     QWidget* view = desktop->ViewOf(Finestra1());
