@@ -1,5 +1,6 @@
 // The sender program against a stand-in agent of the test's own: whom it trusts with a command and
 // what answer it believes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -78,11 +79,14 @@ class Sender : public ::testing::Test {
   }
   // Starts it with no $XDG_RUNTIME_DIR, seeing `folder` as its /tmp (in a mount namespace of its
   // own); it exits with 99 when that cannot be set up.
+  // The folder is mounted over /tmp, which may hold the build itself: the sender is run through
+  // a descriptor opened before.
   static pid_t start_with_tmp(const fs::path& folder) {
+    static const int program = open(TVXCOMM_SEND_BIN, O_RDONLY);  // inherited by the child
     return e2e::start(
         "/usr/bin/unshare",
         {"-m", "sh", "-c", "mount --bind \"$0\" /tmp || exit 99; exec \"$1\" NoQuestion",
-         folder.string(), TVXCOMM_SEND_BIN},
+         folder.string(), "/proc/self/fd/" + std::to_string(program)},
         {"PATH=/usr/bin:/bin"});
   }
   // Its exit code; -1 when it did not end in time or ended by a signal. `peak_kib` gets the most
