@@ -7,7 +7,9 @@
 #undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
+#include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/key_codes.h"
 
@@ -86,8 +88,18 @@ class XkbLayout : public KeyboardLayout {
     load(std::move(keymap), group);
   }
 
+  // Each answer is kept until the keymap changes: a caption pass asks the same keys under the
+  // same few masks again and again, and the keymap's own lookup is most of the pass.
   std::string character(int32_t code_and_modifiers) override {
     if (!state_) return {};
+    const uint64_t key = uint64_t(group_) << 32 | uint32_t(code_and_modifiers);
+    auto known = answers_.find(key);
+    if (known != answers_.end()) return known->second;
+    return answers_.emplace(key, look_up(code_and_modifiers)).first->second;
+  }
+
+ private:
+  std::string look_up(int32_t code_and_modifiers) {
     const auto x_keycode = x_keycode_of_mac(code_and_modifiers & 0xFF);
     if (!x_keycode) return {};
     xkb_mod_mask_t depressed = 0, locked = 0;
@@ -112,6 +124,7 @@ class XkbLayout : public KeyboardLayout {
 
  protected:
   void load(Keymap keymap, xkb_layout_index_t group) {
+    answers_.clear();
     keymap_ = std::move(keymap);
     state_.reset(keymap_ ? xkb_state_new(keymap_.get()) : nullptr);
     applied_ = Mask{};
@@ -161,6 +174,7 @@ class XkbLayout : public KeyboardLayout {
   xkb_layout_index_t group_ = 0;
   xkb_mod_mask_t shift_ = 0, lock_ = 0, control_ = 0, level3_ = 0;
   Mask applied_;  // what the state was last set to; a new state starts with no modifiers
+  std::unordered_map<uint64_t, std::string> answers_;  // by group, key code and modifiers
 };
 
 // The live keymap. The server tells of every keymap change and layout switch (XKB events), and each
