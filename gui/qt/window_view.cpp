@@ -68,6 +68,7 @@ WindowView::~WindowView() = default;
 void WindowView::Detach() {
   model_ = nullptr;
   drawn_.clear();
+  kinds_.clear();
   changed_.clear();
   changed_set_.clear();
   press_ = shown_pressed_ = nullptr;
@@ -208,7 +209,8 @@ void WindowView::AttachToParent() {
 void WindowView::SyncControl(Control& control) {
   if (!model_) return;
   auto sync = [&](Control& c) {
-    if (auto* bevel = dynamic_cast<BevelButton*>(&c)) {
+    const Kind& kind = KindOf(c);
+    if (BevelButton* bevel = kind.bevel) {
       // Drawn by this window: what it covered and what it covers now are drawn again (all of it
       // at once when Apply() brings many at a time).
       QRect now = bevel->Shown()
@@ -227,8 +229,7 @@ void WindowView::SyncControl(Control& control) {
     if (it == widgets_.end()) {
       // A control never shown yet gets its widget when it first shows (a hidden notes field
       // costs the start-up nothing).
-      auto* rect = dynamic_cast<RectControl*>(&c);
-      if (rect && !rect->Shown()) return;
+      if (kind.rect && !kind.rect->Shown()) return;
       QWidget* made = MakeControlWidget(c, this);
       it = widgets_.emplace(&c, made).first;
       if (!made) return;
@@ -244,7 +245,7 @@ void WindowView::SyncControl(Control& control) {
   };
   sync(control);
   // A page change shows and hides the controls on the panel's pages.
-  if (dynamic_cast<TabPanel*>(&control)) {
+  if (KindOf(control).panel) {
     for (int i = 0; i < model_->ControlCount(); ++i) {
       if (&model_->ControlAt(i) != &control) sync(model_->ControlAt(i));
     }
@@ -269,12 +270,22 @@ void WindowView::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);  // faces are opaque: copied, not blended
   for (int i = 0; i < model_->ControlCount(); ++i) {
-    auto* b = dynamic_cast<BevelButton*>(&model_->ControlAt(i));
+    BevelButton* b = KindOf(model_->ControlAt(i)).bevel;
     if (!b || !b->Shown() || b->Width() <= 0 || b->Height() <= 0) continue;
     const QRect r(b->Left(), b->Top(), b->Width(), b->Height());
     if (!e->region().intersects(r)) continue;
     p.drawImage(r.topLeft(), faces_.Face(*b, b->Value() || shown_pressed_ == b, font(), palette()));
   }
+}
+
+const WindowView::Kind& WindowView::KindOf(Control& control) {
+  auto [it, fresh] = kinds_.try_emplace(&control);
+  if (fresh) {
+    it->second.bevel = dynamic_cast<BevelButton*>(&control);
+    it->second.rect = dynamic_cast<RectControl*>(&control);
+    it->second.panel = dynamic_cast<TabPanel*>(&control) != nullptr;
+  }
+  return it->second;
 }
 
 void WindowView::SyncControls() {

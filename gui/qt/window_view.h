@@ -97,6 +97,14 @@ class WindowView : public QWidget {
   void Unmaximize();
   void AttachToParent();
   Qt::WindowFlags FlagsFor() const;
+  // What kind of control it is, found once per control: a dynamic_cast for every control on
+  // every change and paint cost a caption pass a fifth of its time.
+  struct Kind {
+    BevelButton* bevel = nullptr;
+    RectControl* rect = nullptr;
+    bool panel = false;
+  };
+  const Kind& KindOf(Control& control);
 
   using Steady = std::chrono::steady_clock;
   template <class T>
@@ -109,6 +117,7 @@ class WindowView : public QWidget {
   Window* model_;
   std::map<const Control*, QWidget*> widgets_;
   std::map<const Control*, QRect> drawn_;  // where each bevel button was last drawn
+  std::unordered_map<const Control*, Kind> kinds_;
   QRect to_draw_;                          // what Apply() found to draw again
   bool draw_all_ = false;
   BevelFaces faces_;
