@@ -49,6 +49,14 @@ void KeyReceiver::focus() {
   std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
+uint32_t KeyReceiver::focused_window() {
+  xcb_get_input_focus_reply_t* reply =
+      xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+  const uint32_t focused = reply ? reply->focus : 0;
+  std::free(reply);
+  return focused;
+}
+
 KeyReceiver::~KeyReceiver() {
   if (connection_) xcb_disconnect(connection_);
 }

@@ -20,6 +20,9 @@ class KeyReceiver {
   bool ok() const { return ok_; }
   // Takes the keyboard focus back (a window of the program under test may have taken it).
   void focus();
+  // The window that has the keyboard focus now, and whether it is this client's.
+  uint32_t focused_window();
+  bool has_focus() { return focused_window() == window_; }
   // Waits for events until `count` have come (or 5 s pass) and hands over all received so far.
   std::vector<std::string> take(size_t count);
   // Everything received so far, after a round trip that lets events already sent arrive.

@@ -96,6 +96,9 @@ Openbox::Openbox(const std::string& display) {
     XSync(d, False);
   }
   XCloseDisplay(d);
+  // The probe had the focus: the manager gives it to a window of its own once it has handled the
+  // probe's end. Done before anything else is shown, so a later client keeps a focus it takes.
+  if (ok_) ok_ = WmClient(display).RoundTrip();
 }
 
 Openbox::~Openbox() {

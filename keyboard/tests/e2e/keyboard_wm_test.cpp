@@ -99,9 +99,15 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     sounds = std::make_unique<keyboard::PlatformSoundOutput>(services->sound());
     program->SetSoundOutput(sounds.get());
     desktop->WhenFirstShown([] { services->PrepareSpeechAndSound(); });
-    program->Start();
+    // The user's client has the focus when the keyboard starts (once the window manager is done
+    // with the windows of the test before), and keeps it.
+    ASSERT_TRUE(hand->RoundTrip());
     receiver->focus();
+    program->Start();
     ASSERT_TRUE(Settles(Finestra1()));
+    Turn();
+    ASSERT_TRUE(hand->RoundTrip());
+    ASSERT_TRUE(receiver->has_focus()) << "the focus went to window " << receiver->focused_window();
     // The releases of the clicks on the keyboard's own widget tell when a click is over.
     View(Finestra1()).installEventFilter(&releases);
   }
@@ -130,8 +136,14 @@ class KeyboardUnderWindowManager : public ::testing::Test {
            View(w).geometry().topLeft() == QPoint(s.x, s.y) &&
            (w.Frame() != 7 || s.Has("_NET_WM_STATE_ABOVE"));
   }
+  // Agrees, and still does once the window manager has handled all that was asked of it by then
+  // (a maximise, say, takes several rounds between the manager and the program).
   bool Settles(gui::Window& w) {
-    return WaitFor([&] { return Agrees(w); });
+    return WaitFor([&] {
+      if (!Agrees(w)) return false;
+      Turn();
+      return hand->RoundTrip() && (Turn(), Agrees(w));
+    });
   }
 
   // The window and its keys agree: every shown key lies inside the window, and a click at the
@@ -146,7 +158,10 @@ class KeyboardUnderWindowManager : public ::testing::Test {
       EXPECT_LE(key->Left() + key->Width(), k.Width()) << step << ": key " << key->Index();
       EXPECT_LE(key->Top() + key->Height(), k.Height()) << step << ": key " << key->Index();
     }
-    EXPECT_EQ(Click(KeyShowing("a"), 2), (Events{"down 38", "up 38"})) << step;
+    EXPECT_EQ(Click(KeyShowing("a"), 2), (Events{"down 38", "up 38"}))
+        << step << (receiver->has_focus() ? "" : ": the client lost the focus to window ")
+        << (receiver->has_focus() ? "" : std::to_string(receiver->focused_window()))
+        << ", the keyboard is window " << Xid(k);
   }
   static std::string Describe(const WindowState& s) {
     return std::string(s.viewable ? "mapped " : "unmapped ") + std::to_string(s.width) + "x" +
