@@ -41,7 +41,9 @@ class WindowView;
 //   return app.Run();
 class Desktop : public Backend {
  public:
-  // Uses the running QApplication, or makes one from argc/argv.
+  // Uses the running QApplication, or makes one from argc/argv. The font families are listed on
+  // a thread of their own from here until Fonts() is first asked; that thread reads the
+  // environment, so a caller that changes the environment asks Fonts() first.
   Desktop(int& argc, char** argv);
   Desktop();
   ~Desktop() override;
