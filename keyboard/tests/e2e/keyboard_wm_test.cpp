@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -174,17 +175,17 @@ class KeyboardUnderWindowManager : public ::testing::Test {
                                    *receiver, expected);
   }
   // A click where a control of another window of the program is, for what it does on the screen.
-  // The click may close that window, and the control goes with it: only its window's address is
-  // looked up afterwards.
+  // The click may hide or close that window (the control goes with it) before its release reaches
+  // it.
   void ClickOn(gui::RectControl& control) {
     qttest::Releases released;
-    gui::Window& owner = *control.Owner();
-    View(owner).installEventFilter(&released);
-    QPoint at = View(owner).mapToGlobal(
+    QPointer<QWidget> view = &View(*control.Owner());
+    view->installEventFilter(&released);
+    QPoint at = view->mapToGlobal(
         QPoint(control.Left() + control.Width() / 2, control.Top() + control.Height() / 2));
     clicker->Click(at.x(), at.y());
-    WaitFor([&] { return released.count > 0; });
-    if (desktop->ViewOf(owner)) View(owner).removeEventFilter(&released);
+    EXPECT_TRUE(WaitFor([&] { return released.count > 0 || !view || !view->isVisible(); }));
+    if (view) view->removeEventFilter(&released);
   }
 
   // The title bar's close button: waits until the window's widget has heard the request.
