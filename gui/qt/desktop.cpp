@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <climits>
 
+#include <fontconfig/fontconfig.h>
+
 #include "gui/application.h"
 #include "gui/bevel_button.h"
 #include "gui/dialogs.h"
@@ -108,14 +110,24 @@ Desktop::Handling::~Handling() {
 }
 
 Desktop::Desktop(int& argc, char** argv) {
-  if (!QApplication::instance()) own_qapp_ = std::make_unique<QApplication>(argc, argv);
-  // The font list takes the font configuration read whole, a good part of a start-up: read while
-  // the program builds its windows, by the time it asks (the database is thread-safe).
-  fonts_ = std::async(std::launch::async, [] {
+  // The font list needs the font configuration read whole, a good part of a start-up: it is read
+  // on a thread of its own while the toolkit connects to the display, and the toolkit's list is
+  // made from it there once the toolkit is up (its database is thread-safe), by the time the
+  // program asks.
+  std::promise<void> toolkit_up;
+  fonts_ = std::async(std::launch::async, [up = toolkit_up.get_future()]() mutable {
+    FcInit();
     std::vector<std::string> out;
+    try {
+      up.get();
+    } catch (const std::future_error&) {
+      return out;  // the toolkit never came up
+    }
     for (const QString& family : QFontDatabase::families()) out.push_back(family.toStdString());
     return out;
   });
+  if (!QApplication::instance()) own_qapp_ = std::make_unique<QApplication>(argc, argv);
+  toolkit_up.set_value();
   flush_context_ = std::make_unique<QObject>();
   deadline_ = std::make_unique<QTimer>();
   deadline_->setSingleShot(true);
@@ -159,6 +171,12 @@ void Desktop::Attach(Application& app) {
     view->setWindowOpacity(OpacityFor(level));
     return true;
   });
+  tray_wanted_ = true;  // once a window is on the screen: finding the tray takes a while
+}
+
+void Desktop::ShowTray() {
+  if (!tray_wanted_ || tray_) return;
+  tray_wanted_ = false;
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
     tray_menu_ = std::make_unique<QMenu>();
     QObject::connect(tray_menu_.get(), &QMenu::aboutToShow, [this] {
@@ -279,11 +297,12 @@ void Desktop::WhenFirstShown(std::function<void()> then) {
 }
 
 void Desktop::WindowDrawn() {
-  if (!first_shown_ || !flush_context_) return;
+  if ((!first_shown_ && !tray_wanted_) || !flush_context_) return;
   // After the drawing has reached the screen, not inside it.
   QMetaObject::invokeMethod(
       flush_context_.get(),
       [this] {
+        ShowTray();
         if (auto then = std::exchange(first_shown_, nullptr)) then();
       },
       Qt::QueuedConnection);

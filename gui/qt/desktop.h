@@ -58,7 +58,7 @@ class Desktop : public Backend {
   // Opens the whole menu bar as a pop-up at a screen point (the menus are brought up to date
   // first). Chosen items run once the menu has closed.
   void PopUpMenuBar(int screen_x, int screen_y);
-  // The tray icon, where the desktop has a tray.
+  // The tray icon, where the desktop has a tray, from the first drawing of a window on.
   QSystemTrayIcon* Tray() const { return tray_.get(); }
 
   // The deadline timer: armed at the clock's next due call (ms from now), or nothing when idle.
@@ -125,6 +125,7 @@ class Desktop : public Backend {
   void Rearm();
   void Bury();
   void FillMenuBar(QMenu& menu);
+  void ShowTray();
 
   std::unique_ptr<QApplication> own_qapp_;
   Application* app_ = nullptr;
@@ -145,6 +146,7 @@ class Desktop : public Backend {
   std::vector<WindowView*> dead_;
   std::unique_ptr<QMenu> menubar_popup_;
   std::vector<std::unique_ptr<QMenu>> retired_menus_;
+  bool tray_wanted_ = false;  // an application is attached and its tray icon not yet asked for
   std::unique_ptr<QMenu> tray_menu_;
   std::unique_ptr<QSystemTrayIcon> tray_;
 };

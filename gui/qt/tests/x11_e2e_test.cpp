@@ -5,6 +5,8 @@
 #include <stdlib.h>
 
 #include <QEvent>
+#include <QFontDatabase>
+#include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
@@ -19,6 +21,9 @@
 #include "platform/key_poster_x11.h"
 #include "platform/tests/key_receiver.h"
 #include "platform/tests/xvfb.h"
+
+// After Qt's headers: X11's macros (Bool, Status) clash with them.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -76,6 +81,27 @@ class TinyKeyboard : public gui::Window {
   }
 };
 
+// The desktop's tray, as a panel offers it: a window owning the tray selection of screen 0. The
+// icons' requests to dock are left unanswered.
+class TrayOwner {
+ public:
+  explicit TrayOwner(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+    if (!display_) return;
+    ::Window owner = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display_, XInternAtom(display_, "_NET_SYSTEM_TRAY_S0", False), owner,
+                       CurrentTime);
+    XSync(display_, False);
+  }
+  ~TrayOwner() {
+    if (display_) XCloseDisplay(display_);
+  }
+  TrayOwner(const TrayOwner&) = delete;
+  TrayOwner& operator=(const TrayOwner&) = delete;
+
+ private:
+  Display* display_;
+};
+
 class X11EndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -86,23 +112,27 @@ class X11EndToEnd : public ::testing::Test {
     receiver = new platform::test_support::KeyReceiver(server->display());
     poster = platform::make_x11_key_poster(server->display().c_str()).release();
     clicker = new qttest::XClicker(server->display());
+    tray = new TrayOwner(server->display());
     desktop = new gui::qt::Desktop();
     app = new TinyApp(*desktop, clock);
     keyboard = &gui::Create<TinyKeyboard>();
     keyboard->poster = poster;
     app->Start();
-    // Until the window is on the screen.
+    tray_before_drawn = desktop->Tray() != nullptr;
+    // Until the window is on the screen and the tray icon has been asked for.
     auto deadline = Clock::now() + std::chrono::seconds(5);
     QWidget* view = desktop->ViewOf(*keyboard);
     releases = new Releases();
     view->installEventFilter(releases);
-    while (Clock::now() < deadline && !(view->windowHandle() && view->windowHandle()->isExposed()))
+    while (Clock::now() < deadline &&
+           !(view->windowHandle() && view->windowHandle()->isExposed() && desktop->Tray()))
       app->Loop().turn(20);
   }
   static void TearDownTestSuite() {
     delete app;
     delete releases;
     delete desktop;
+    delete tray;
     delete clicker;
     delete poster;
     delete receiver;
@@ -127,6 +157,8 @@ class X11EndToEnd : public ::testing::Test {
   static inline platform::test_support::KeyReceiver* receiver = nullptr;
   static inline platform::KeyPoster* poster = nullptr;
   static inline qttest::XClicker* clicker = nullptr;
+  static inline TrayOwner* tray = nullptr;
+  static inline bool tray_before_drawn = false;
   static inline gui::qt::Desktop* desktop = nullptr;
   static inline TinyApp* app = nullptr;
   static inline TinyKeyboard* keyboard = nullptr;
@@ -145,6 +177,19 @@ TEST_F(X11EndToEnd, ClickedKeysReachTheFocusedClientWhichKeepsTheFocus) {
   EXPECT_EQ(Click("Return", 2), (Events{"down 36", "up 36"}));
   EXPECT_EQ(Click("Left", 2), (Events{"down 113", "up 113"}));
   EXPECT_EQ(clicker->Focus(), focus);
+}
+
+// What the backend does once a window is on the screen, not before: the tray icon (finding the
+// desktop's tray waits on the session bus and the X server). The font list is read while the
+// toolkit starts and is the toolkit's own.
+TEST_F(X11EndToEnd, TheTrayIconComesOnceAWindowIsDrawnAndTheFontsAreTheToolkits) {
+  EXPECT_FALSE(tray_before_drawn);
+  ASSERT_NE(desktop->Tray(), nullptr);
+  EXPECT_TRUE(desktop->Tray()->isVisible());
+  std::vector<std::string> families;
+  for (const QString& family : QFontDatabase::families()) families.push_back(family.toStdString());
+  EXPECT_FALSE(families.empty());
+  EXPECT_EQ(desktop->Fonts(), families);
 }
 
 }  // namespace
