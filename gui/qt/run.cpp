@@ -14,7 +14,8 @@ bool DesktopAvailable() {
 }
 
 int RunDesktop(int& argc, char** argv,
-               const std::function<int(Desktop& desktop, Clock& clock)>& program) {
+               const std::function<int(Desktop& desktop, Clock& clock)>& program,
+               const std::function<void()>& before_toolkit) {
   if (!DesktopAvailable()) {
     std::fprintf(stderr, "%s: no display (DISPLAY is not set): nothing to show the windows on\n",
                  argc > 0 && argv[0] ? argv[0] : "program");
@@ -22,6 +23,7 @@ int RunDesktop(int& argc, char** argv,
   }
   // X11 only: the windows' kinds and the keyboard focus rules rely on it.
   if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (before_toolkit) before_toolkit();
   Desktop desktop(argc, argv);
   if (!QApplication::instance()) return 1;
   SteadyClock clock;

@@ -22,7 +22,12 @@ bool DesktopAvailable();
 //       return app.Run();
 //     });
 //   }
+//
+// `before_toolkit`, when given, runs once there is a desktop, just before the toolkit connects to
+// it: the place to start, on a thread of the program's own, work that needs no toolkit and can go
+// on while it starts up. The environment is no longer changed from then on.
 int RunDesktop(int& argc, char** argv,
-               const std::function<int(Desktop& desktop, Clock& clock)>& program);
+               const std::function<int(Desktop& desktop, Clock& clock)>& program,
+               const std::function<void()>& before_toolkit = {});
 
 }  // namespace gui::qt
