@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace gui::qt {
 
@@ -11,6 +12,15 @@ bool DesktopAvailable() {
   const char* display = std::getenv("DISPLAY");
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   return (display && *display) || (platform && *platform);
+}
+
+void NameXAuthority() {
+  if (std::getenv("XAUTHORITY")) return;
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return;
+  // libXau's own rule: HOME "/" gives "/.Xauthority".
+  const std::string file = std::string(home) + (home[1] == '\0' ? ".Xauthority" : "/.Xauthority");
+  setenv("XAUTHORITY", file.c_str(), 0);
 }
 
 int RunDesktop(int& argc, char** argv,
@@ -23,7 +33,10 @@ int RunDesktop(int& argc, char** argv,
   }
   // X11 only: the windows' kinds and the keyboard focus rules rely on it.
   if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  if (before_toolkit) before_toolkit();
+  if (before_toolkit) {
+    NameXAuthority();
+    before_toolkit();
+  }
   Desktop desktop(argc, argv);
   if (!QApplication::instance()) return 1;
   SteadyClock clock;
