@@ -146,13 +146,24 @@ class KeyboardProcess : public ::testing::Test {
     return shift;
   }
 
+  // A resize by the window manager, as the user drags the frame, until the keyboard has taken
+  // it (its width snapped). Asked again every 2 s: on a loaded machine openbox has been seen to
+  // drop an ask that comes as the window is first mapped (the program heard of no new size), and
+  // the user would drag again.
+  bool ResizeUntilTaken(uint32_t k, int asked, int taken) {
+    for (int ask = 0; ask < 5; ++ask) {
+      hand.Resize(k, asked, 200);
+      if (WmClient::WaitFor([&] { return hand.State(k).width == taken; }, Pause, 2)) return true;
+    }
+    return false;
+  }
+
   // A first run leaves settings whose width is not the default one.
   void SaveSettingsWithWidth(int asked, int taken) {
     Start();
     uint32_t k = Keyboard();
     ASSERT_NE(k, 0u);
-    hand.Resize(k, asked, 200);
-    EXPECT_TRUE(WmClient::WaitFor([&] { return hand.State(k).width == taken; }, Pause));
+    EXPECT_TRUE(ResizeUntilTaken(k, asked, taken));
     ASSERT_EQ(Stop(SIGTERM), 0);
     ASSERT_EQ(SettingsLine(6), std::to_string(taken));
   }
@@ -200,9 +211,7 @@ TEST_F(KeyboardProcess, SignalsQuitAsFileQuitDoesWithNoKeyLeftHeld) {
     // Latched: Shift is held down in the server until the next key or the quit.
     EXPECT_EQ(receiver.take(1), std::vector<std::string>{"down 50"}) << name;
     EXPECT_TRUE(hand.KeyDown(kShiftL)) << name;
-    hand.Resize(k, row.asked_width, 200);
-    EXPECT_TRUE(WmClient::WaitFor([&] { return hand.State(k).width == row.taken_width; }, Pause))
-        << name;
+    EXPECT_TRUE(ResizeUntilTaken(k, row.asked_width, row.taken_width)) << name;
 
     EXPECT_EQ(Stop(row.signal), 0) << name;
     EXPECT_EQ(receiver.take(1), std::vector<std::string>{"up 50 shift"}) << name;
@@ -216,8 +225,7 @@ TEST_F(KeyboardProcess, TitleBarCloseQuitsAndOnceLeavesTheSettingsAlone) {
   Start();
   uint32_t k = Keyboard();
   ASSERT_NE(k, 0u);
-  hand.Resize(k, 650, 200);
-  EXPECT_TRUE(WmClient::WaitFor([&] { return hand.State(k).width == 648; }, Pause));
+  EXPECT_TRUE(ResizeUntilTaken(k, 650, 648));
   hand.RequestClose(k);
   EXPECT_EQ(Wait(), 0);
   EXPECT_EQ(SettingsLine(6), "648");
