@@ -173,6 +173,27 @@ uint32_t WmClient::Find(const std::string& title) {
   return 0;
 }
 
+uint32_t WmClient::TopLevelAt(int x, int y) {
+  Display* d = D(display_);
+  ::Window root = DefaultRootWindow(d), child = 0;
+  int wx = 0, wy = 0;
+  if (!XTranslateCoordinates(d, root, root, x, y, &wx, &wy, &child)) return 0;
+  return static_cast<uint32_t>(child);
+}
+
+uint32_t WmClient::TopLevelOf(uint32_t window) {
+  Display* d = D(display_);
+  ::Window w = window;
+  for (;;) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) return static_cast<uint32_t>(w);
+    w = parent;
+  }
+}
+
 uint32_t WmClient::ActiveWindow() {
   Display* d = D(display_);
   auto active = Property(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);

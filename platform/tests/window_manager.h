@@ -52,6 +52,10 @@ class WmClient {
   // The managed client window titled `title` (from the window manager's client list), or 0.
   uint32_t Find(const std::string& title);
   uint32_t ActiveWindow();
+  // The top-level window (a frame of the window manager's, or an unmanaged window) shown at a
+  // point of the screen, and the one holding `window`.
+  uint32_t TopLevelAt(int x, int y);
+  uint32_t TopLevelOf(uint32_t window);
   // WM_TRANSIENT_FOR (0 for none) and _NET_WM_NAME of a client window.
   uint32_t TransientFor(uint32_t window);
   std::string Title(uint32_t window);

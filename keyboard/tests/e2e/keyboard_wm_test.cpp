@@ -181,10 +181,15 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     qttest::Releases released;
     QPointer<QWidget> view = &View(*control.Owner());
     view->installEventFilter(&released);
-    QPoint at = view->mapToGlobal(
-        QPoint(control.Left() + control.Width() / 2, control.Top() + control.Height() / 2));
-    clicker->Click(at.x(), at.y());
-    EXPECT_TRUE(WaitFor([&] { return released.count > 0 || !view || !view->isVisible(); }));
+    // Where the server has the window: the toolkit may not have heard yet of its latest place on
+    // a loaded machine.
+    const auto window = Server(*control.Owner());
+    const int x = window.x + control.Left() + control.Width() / 2;
+    const int y = window.y + control.Top() + control.Height() / 2;
+    clicker->Click(x, y);
+    EXPECT_TRUE(WaitFor([&] { return released.count > 0 || !view || !view->isVisible(); }))
+        << "clicked at " << x << "," << y << ", where window " << hand->TopLevelAt(x, y)
+        << " is shown; the control's window is in " << hand->TopLevelOf(Xid(*control.Owner()));
     if (view) view->removeEventFilter(&released);
   }
 
