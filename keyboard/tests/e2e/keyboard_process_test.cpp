@@ -147,12 +147,13 @@ class KeyboardProcess : public ::testing::Test {
   }
 
   // A resize by the window manager, as the user drags the frame, until the keyboard has taken
-  // it (its width snapped). Asked again every 2 s: on a loaded machine openbox has been seen to
-  // drop an ask that comes as the window is first mapped (the program heard of no new size), and
-  // the user would drag again.
+  // it (its width snapped). On a loaded machine a resize that comes as the window is first mapped
+  // has been seen to reach the server (the window is the new size) but not the program's
+  // toolkit, which told of no new size: as the user would, the frame is dragged on by a pixel
+  // every 2 s (the same snapped width).
   bool ResizeUntilTaken(uint32_t k, int asked, int taken) {
     for (int ask = 0; ask < 5; ++ask) {
-      hand.Resize(k, asked, 200);
+      hand.Resize(k, asked + ask, 200);
       if (WmClient::WaitFor([&] { return hand.State(k).width == taken; }, Pause, 2)) return true;
     }
     return false;
