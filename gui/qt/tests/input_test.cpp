@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
@@ -77,6 +80,43 @@ TEST_F(Input, LeftClickRunsTheButtonsHandlersWithThePressedLookWhileHeld) {
   EXPECT_TRUE(w.toggle->Value());
   desktop.Flush();
   EXPECT_TRUE(down(*w.toggle));
+}
+
+// What the window paints, from the moment it is asked.
+struct PaintWatch : QObject {
+  QRegion painted;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+
+// While a toolkit dialog runs its own loop the model's loop does not turn, yet what a key clicked
+// on the keyboard meanwhile changes must still reach the screen (a Shift recaptions the others).
+TEST_F(Input, WhatAKeyClickedWhileAToolkitDialogIsUpChangesIsShown) {
+  auto& w = Open();
+  auto& view = View(w);
+  w.toggle->Handlers().Bind("Action", [&](gui::Control&, const gui::EventArgs&) {
+    w.key->SetCaption("SAVE");
+    w.ok->SetCaption("Done");
+    return false;
+  });
+  PaintWatch watch;
+  view.installEventFilter(&watch);
+  std::string ok_shows;
+  QTimer::singleShot(0, [&] {  // inside the dialog's loop
+    QCoreApplication::sendPostedEvents();  // whatever was still to draw from before
+    watch.painted = {};
+    QTest::mouseClick(&view, Qt::LeftButton, {}, Centre(*w.toggle));
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents();  // as the loop would
+    ok_shows = static_cast<QPushButton&>(WidgetOf(*w.ok)).text().toStdString();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QDialog*>(top); box && box->isVisible()) box->reject();
+  });
+  desktop.MessageBox("Saved.");
+  EXPECT_TRUE(w.toggle->Value());
+  EXPECT_TRUE(watch.painted.contains(Centre(*w.key)));
+  EXPECT_EQ(ok_shows, "Done");
 }
 
 TEST_F(Input, PressTakenByMouseDownGetsMouseUpAndNoActionNorPressedLook) {
