@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +53,16 @@ class Widgets : public ::testing::Test {
   gui::ManualClock clock;
   TinyApp app{desktop, clock};
 };
+
+// The font families are listed beside the program's start; the program's Open asks for them to
+// fill its Font menu straight away, and must get them all.
+TEST_F(Widgets, TheFontFamiliesAskedAtOnceAreTheToolkitsWhole) {
+  const std::vector<std::string> asked = desktop.Fonts();
+  std::vector<std::string> families;
+  for (const QString& family : QFontDatabase::families()) families.push_back(family.toStdString());
+  EXPECT_FALSE(families.empty());
+  EXPECT_EQ(asked, families);
+}
 
 TEST_F(Widgets, WindowAndControlsSitWhereTheModelPutsThem) {
   auto& w = Open();
