@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -21,6 +20,7 @@
 namespace {
 
 using qttest::Log;
+using qttest::PaintWatch;
 using qttest::TinyApp;
 using qttest::TinyWindow;
 
@@ -81,15 +81,6 @@ TEST_F(Input, LeftClickRunsTheButtonsHandlersWithThePressedLookWhileHeld) {
   desktop.Flush();
   EXPECT_TRUE(down(*w.toggle));
 }
-
-// What the window paints, from the moment it is asked.
-struct PaintWatch : QObject {
-  QRegion painted;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
-    return false;
-  }
-};
 
 // While a toolkit dialog runs its own loop the model's loop does not turn, yet what a key clicked
 // on the keyboard meanwhile changes must still reach the screen (a Shift recaptions the others).

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <QEvent>
+#include <QObject>
+#include <QPaintEvent>
+#include <QRegion>
+
 #include "gui/gui.h"
 #include "gui/qt/desktop.h"
 #include "gui/qt/window_view.h"
@@ -136,6 +141,15 @@ class TinyWindow : public gui::Window {
       log.push_back(sender.Name() + "." + event);
       return false;
     });
+  }
+};
+
+// What a widget paints, from the moment it is watched.
+struct PaintWatch : QObject {
+  QRegion painted;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+    return false;
   }
 };
 

@@ -163,6 +163,23 @@ TEST_F(Widgets, HiddenControlsOtherPagesAndHiddenWindowsAreNotShown) {
   EXPECT_TRUE(View(w).isVisible());
 }
 
+// The keys are drawn by the window: one that moves or hides must not stay drawn where it was.
+TEST_F(Widgets, AKeyThatMovesOrHidesIsDrawnAgainWhereItWasAndWhereItIs) {
+  auto& w = Open();
+  auto& view = View(w);
+  desktop.Flush();
+  QCoreApplication::sendPostedEvents();
+  qttest::PaintWatch watch;
+  view.installEventFilter(&watch);
+  w.key->SetBounds(10, 200, 60, 40);
+  w.toggle->SetVisible(false);
+  desktop.Flush();
+  QCoreApplication::sendPostedEvents();
+  for (QPoint p : {QPoint(40, 30), QPoint(40, 220), QPoint(110, 30)})
+    EXPECT_TRUE(watch.painted.contains(p)) << p.x() << "," << p.y();
+  EXPECT_FALSE(watch.painted.contains(QPoint(350, 280)));  // nothing there changed
+}
+
 TEST_F(Widgets, TransparencyBecomesOpacityClampedAndNeverInvisible) {
   struct Row {
     int level;
