@@ -163,6 +163,24 @@ TEST_F(Widgets, HiddenControlsOtherPagesAndHiddenWindowsAreNotShown) {
   EXPECT_TRUE(View(w).isVisible());
 }
 
+// Keys of one size share the faces drawn for them only where they look the same.
+TEST_F(Widgets, EachKeyIsDrawnWithItsOwnCaptionAndPressedLook) {
+  auto& w = Open();
+  auto drawn = [&](const gui::BevelButton& b) {
+    desktop.Flush();
+    return View(w).grab(QRect(b.Left(), b.Top(), b.Width(), b.Height())).toImage();
+  };
+  EXPECT_NE(drawn(*w.key), drawn(*w.toggle));  // the same size, other captions
+  w.key->SetCaption("Shift");
+  EXPECT_EQ(drawn(*w.key), drawn(*w.toggle));
+  w.toggle->SetValue(true);  // latched
+  EXPECT_NE(drawn(*w.key), drawn(*w.toggle));
+  w.key->SetValue(true);
+  EXPECT_EQ(drawn(*w.key), drawn(*w.toggle));
+  w.key->SetEnabled(false);
+  EXPECT_NE(drawn(*w.key), drawn(*w.toggle));
+}
+
 // The keys are drawn by the window: one that moves or hides must not stay drawn where it was.
 TEST_F(Widgets, AKeyThatMovesOrHidesIsDrawnAgainWhereItWasAndWhereItIs) {
   auto& w = Open();
