@@ -22,7 +22,6 @@ class KeyReceiver {
   void focus();
   // The window that has the keyboard focus now, and whether it is this client's.
   uint32_t focused_window();
-  uint32_t window_id() const { return window_; }
   bool has_focus() { return focused_window() == window_; }
   // Waits for events until `count` have come (or 5 s pass) and hands over all received so far.
   std::vector<std::string> take(size_t count);
