@@ -92,6 +92,8 @@ TEST_F(DesktopTest, OnlyThisProcessesFocusableWindowsCanBeTheMainWindow) {
   set32(ours, netWmPid, XCB_ATOM_CARDINAL, {pid});
   set32(othersLarger, netWmPid, XCB_ATOM_CARDINAL, {pid + 1});
   set32(toolbar, netWmPid, XCB_ATOM_CARDINAL, {pid});
+  const xcb_atom_t wmHints = x->atom(Atom::WmHints);
+  for (uint32_t w : {ours, toolbar}) set32(w, wmHints, wmHints, {3, 1, 1, 0, 0, 0, 0, 0, 0});
   makeFloatingToolbar(*x, toolbar);
   for (uint32_t w : {ours, othersLarger, unlabelled, toolbar}) mapManaged(w);
 
@@ -127,27 +129,55 @@ TEST_F(DesktopTest, WindowsInAStateAreOnlyThisProcessesOwnThatHoldIt) {
 
 TEST_F(DesktopTest, ToolbarOfAWithdrawnWindowIsWrittenToItsProperties) {
   const xcb_atom_t wmHints = x->atom(Atom::WmHints);
-  uint32_t w = window(x->root(), 200, 50);
-  set32(w, x->atom(Atom::WmProtocols), XCB_ATOM_ATOM,
-        {intern("WM_DELETE_WINDOW"), x->atom(Atom::WmTakeFocus)});
-  const size_t logBefore = wmLog().size();
+  const uint32_t leader = window(x->root(), 1, 1);
+  // WM_HINTS: flags (1 input, 2 initial state, 64 window group), input, initial state, icon
+  // pixmap, icon window, icon x, icon y, icon mask, window group.
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> before;  // empty: the window has no WM_HINTS
+    std::vector<uint32_t> after;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"no hints",                 {},
+                                 {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"takes input, as a passive client writes them",
+                                 {3, 1, 1, 0, 0, 0, 0, 0, 0},
+                                 {3, 0, 1, 0, 0, 0, 0, 0, 0}},
+    {"takes input, in a group",  {67, 1, 1, 0, 0, 0, 0, 0, leader},
+                                 {67, 0, 1, 0, 0, 0, 0, 0, leader}},
+    {"input field without its flag",
+                                 {2, 1, 3, 0, 0, 0, 0, 0, 0},
+                                 {3, 0, 3, 0, 0, 0, 0, 0, 0}},
+    {"AWT's, the focus taken through WM_TAKE_FOCUS",
+                                 {3, 0, 1, 0, 0, 0, 0, 0, 0},
+                                 {3, 0, 1, 0, 0, 0, 0, 0, 0}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    uint32_t w = window(x->root(), 200, 50);
+    if (!c.before.empty()) set32(w, wmHints, wmHints, c.before);
+    set32(w, x->atom(Atom::WmProtocols), XCB_ATOM_ATOM,
+          {intern("WM_DELETE_WINDOW"), x->atom(Atom::WmTakeFocus)});
+    const size_t logBefore = wmLog().size();
 
-  makeFloatingToolbar(*x, w);
-  sync(*x);
+    makeFloatingToolbar(*x, w);
+    sync(*x);
 
-  std::vector<uint32_t> hints = x->cardinals(w, Atom::WmHints, wmHints);
-  ASSERT_EQ(hints.size(), 9u) << "hints are created when the window has none";
-  EXPECT_EQ(hints[0] & 1, 1u);
-  EXPECT_EQ(hints[1], 0u);
-  EXPECT_EQ(x->cardinals(w, Atom::WmProtocols, XCB_ATOM_ATOM),
-            std::vector<uint32_t>{intern("WM_DELETE_WINDOW")});
-  EXPECT_EQ(x->cardinals(w, Atom::NetWmState, XCB_ATOM_ATOM),
-            std::vector<uint32_t>{x->atom(Atom::NetWmStateAbove)});
-  EXPECT_EQ(wmLog().size(), logBefore) << "no request for a window the manager does not hold";
+    EXPECT_EQ(x->cardinals(w, Atom::WmHints, wmHints), c.after) << c.what;
+    EXPECT_EQ(x->cardinals(w, Atom::WmProtocols, XCB_ATOM_ATOM),
+              std::vector<uint32_t>{intern("WM_DELETE_WINDOW")})
+        << c.what;
+    EXPECT_EQ(x->cardinals(w, Atom::NetWmState, XCB_ATOM_ATOM),
+              std::vector<uint32_t>{x->atom(Atom::NetWmStateAbove)})
+        << c.what;
+    EXPECT_EQ(wmLog().size(), logBefore)
+        << c.what << ": no request for a window the manager does not hold";
 
-  changeState(*x, w, StateChange::Remove, Atom::NetWmStateAbove);
-  sync(*x);
-  EXPECT_TRUE(x->cardinals(w, Atom::NetWmState, XCB_ATOM_ATOM).empty());
+    changeState(*x, w, StateChange::Remove, Atom::NetWmStateAbove);
+    sync(*x);
+    EXPECT_TRUE(x->cardinals(w, Atom::NetWmState, XCB_ATOM_ATOM).empty()) << c.what;
+  }
 }
 
 TEST_F(DesktopTest, TopLevelIsTheWindowWithWmStateOrTheRootsChild) {
