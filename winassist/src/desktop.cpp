@@ -159,17 +159,6 @@ std::optional<uint32_t> mainWindow(const XConnection& x, uint32_t pid) {
   return chooseMainWindow(windows, activeWindow(x));
 }
 
-std::vector<uint32_t> ownWindowsInState(const XConnection& x, uint32_t pid, Atom state) {
-  std::vector<uint32_t> holding;
-  for (const OwnWindow& w : ownWindows(x, pid)) {
-    std::vector<uint32_t> states = x.cardinals(w.id, Atom::NetWmState, XCB_ATOM_ATOM);
-    if (std::find(states.begin(), states.end(), x.atom(state)) != states.end()) {
-      holding.push_back(w.id);
-    }
-  }
-  return holding;
-}
-
 std::optional<uint32_t> topLevelOf(const XConnection& x, uint32_t window) {
   // ICCCM: the client's top-level carries WM_STATE once managed; an unmanaged one is a child
   // of the root (a reparenting window manager puts its frame between them).

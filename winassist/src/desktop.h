@@ -26,8 +26,6 @@ std::optional<Point> pointer(const XConnection& x);
 std::vector<OwnWindow> ownWindows(const XConnection& x, uint32_t pid);
 std::optional<uint32_t> activeWindow(const XConnection& x);
 std::optional<uint32_t> mainWindow(const XConnection& x, uint32_t pid);
-// Those of the process's own managed windows whose _NET_WM_STATE holds `state`.
-std::vector<uint32_t> ownWindowsInState(const XConnection& x, uint32_t pid, Atom state);
 
 // The client's top-level window that holds `window` (a child such as a canvas, or itself).
 std::optional<uint32_t> topLevelOf(const XConnection& x, uint32_t window);

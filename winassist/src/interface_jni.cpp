@@ -192,13 +192,16 @@ JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_startFullScreen
 }
 
 // Full screen belongs to the application, not to one window: the window that went full screen
-// need not be the one in front any more, and nothing remembers which it was.
+// need not be the one in front any more, and nothing remembers which it was. Nor does any
+// window's state tell: a start just before may not have reached the window manager yet. So every
+// window of the application is asked to leave full screen; the manager takes these requests after
+// the start's, which reached the server before the start returned.
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_stopFullScreen(JNIEnv*, jobject) {
   auto x = XConnection::open();
   if (!x) return;
-  const auto fullScreen = winassist::Atom::NetWmStateFullscreen;
-  for (uint32_t window : winassist::ownWindowsInState(*x, ourPid(), fullScreen)) {
-    winassist::changeState(*x, window, winassist::StateChange::Remove, fullScreen);
+  for (const winassist::OwnWindow& window : winassist::ownWindows(*x, ourPid())) {
+    winassist::changeState(*x, window.id, winassist::StateChange::Remove,
+                           winassist::Atom::NetWmStateFullscreen);
   }
   winassist::sync(*x);
 }

@@ -107,26 +107,6 @@ TEST_F(DesktopTest, OnlyThisProcessesFocusableWindowsCanBeTheMainWindow) {
   EXPECT_EQ(mainWindow(*x, pid), ours);
 }
 
-TEST_F(DesktopTest, WindowsInAStateAreOnlyThisProcessesOwnThatHoldIt) {
-  const xcb_atom_t netWmPid = x->atom(Atom::NetWmPid), netWmState = x->atom(Atom::NetWmState);
-  const xcb_atom_t fullScreen = x->atom(Atom::NetWmStateFullscreen);
-  const xcb_atom_t above = x->atom(Atom::NetWmStateAbove);
-  uint32_t main = window(x->root(), 400, 300);
-  uint32_t dialog = window(x->root(), 200, 100);
-  uint32_t plain = window(x->root(), 200, 100);
-  uint32_t others = window(x->root(), 200, 100);
-  for (uint32_t w : {main, dialog, plain}) set32(w, netWmPid, XCB_ATOM_CARDINAL, {pid});
-  set32(others, netWmPid, XCB_ATOM_CARDINAL, {pid + 1});
-  set32(main, netWmState, XCB_ATOM_ATOM, {above, fullScreen});
-  set32(dialog, netWmState, XCB_ATOM_ATOM, {fullScreen});
-  set32(others, netWmState, XCB_ATOM_ATOM, {fullScreen});
-  for (uint32_t w : {main, dialog, plain, others}) mapManaged(w);
-
-  EXPECT_EQ(ownWindowsInState(*x, pid, Atom::NetWmStateFullscreen),
-            (std::vector<uint32_t>{main, dialog}));
-  EXPECT_EQ(ownWindowsInState(*x, pid, Atom::NetWmStateAbove), std::vector<uint32_t>{main});
-}
-
 TEST_F(DesktopTest, ToolbarOfAWithdrawnWindowIsWrittenToItsProperties) {
   const xcb_atom_t wmHints = x->atom(Atom::WmHints);
   const uint32_t leader = window(x->root(), 1, 1);

@@ -26,6 +26,7 @@ import java.nio.file.WatchService;
  */
 public final class InterfaceCheck {
   private static final long WAIT_LIMIT_MS = 10_000;
+  private static final String FULLSCREEN_ATOM = "_NET_WM_STATE_FULLSCREEN";
   private static int passed = 0;
 
   public static void main(String[] args) throws Exception {
@@ -218,19 +219,38 @@ public final class InterfaceCheck {
           awaitLine("message _NET_WM_STATE ", InterfaceCheck::fromApplication),
           "full screen starts with active window " + c[0]);
       xProps("set", "_NET_ACTIVE_WINDOW", "WINDOW", c[2]);
-      canvas.stopFullScreen();
       checkEquals(
-          "message _NET_WM_STATE " + c[1] + " 0 _NET_WM_STATE_FULLSCREEN 0 1",
-          awaitLine("message _NET_WM_STATE ", InterfaceCheck::fromApplication),
-          "full screen stops on the window that holds it, active window " + c[2]);
+          List.of(toolbar, main, inspector),
+          stopFullScreenAsks(),
+          "full screen stops on every window of ours, active window " + c[2]);
+      check(
+          !xProps("get", c[1], "_NET_WM_STATE").contains("_NET_WM_STATE_FULLSCREEN"),
+          c[1] + " left full screen");
     }
-    // Stopping when no window is full screen asks for nothing.
+    // With no window full screen each is still asked: a start the manager has not handled yet
+    // leaves no trace to go by.
+    checkEquals(List.of(toolbar, main, inspector), stopFullScreenAsks(), "stop with none full");
+  }
+
+  /**
+   * Stops full screen and answers the windows asked to leave it, in order; bring to front, which
+   * the manager logs next, marks the end of the stop's requests.
+   */
+  List<String> stopFullScreenAsks() throws Exception {
     cursor = readLog().size();
-    int before = cursor;
     canvas.stopFullScreen();
     canvas.setFrontProcess();
-    awaitLine("message _NET_ACTIVE_WINDOW ", InterfaceCheck::fromApplication);
-    checkEquals(before + 1, cursor, "no request when nothing is full screen");
+    List<String> asked = new ArrayList<>();
+    String line;
+    while (!(line = awaitLine("message ", InterfaceCheck::fromApplication))
+        .startsWith("message _NET_ACTIVE_WINDOW ")) {
+      String[] f = line.split(" ");
+      check(
+          f[1].equals("_NET_WM_STATE") && f[3].equals("0") && f[4].equals(FULLSCREEN_ATOM),
+          "the stop asks only to leave full screen: " + line);
+      asked.add(f[2]);
+    }
+    return asked;
   }
 
   void frontProcess() throws Exception {

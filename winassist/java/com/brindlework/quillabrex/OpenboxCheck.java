@@ -54,6 +54,7 @@ public final class OpenboxCheck {
     String scenario = String.valueOf(System.getenv("WINASSIST_SCENARIO"));
     switch (scenario) {
       case "full-screen" -> c.fullScreenEndsOnEveryWindow();
+      case "full-screen-quick-stop" -> c.stopSoonAfterStartEndsFullScreen();
       case "toolbar-click" -> c.clickOnToolbarLeavesTheFocus();
       case "toolbar-hide-show" -> c.toolbarStaysAboveWhenShownAgain();
       default -> check(false, "unknown scenario " + scenario);
@@ -86,6 +87,32 @@ public final class OpenboxCheck {
       xProps("wm-sync");
       for (String id : ours) {
         check(!state(id).contains(FULLSCREEN), what + ": " + id + " left full screen");
+      }
+    }
+  }
+
+  /**
+   * A stop right after a start ends the full screen the start asked for, though the window
+   * manager may not have handled the start yet; the pairs run without waiting between calls.
+   */
+  void stopSoonAfterStartEndsFullScreen() throws Exception {
+    Interface canvas = new Interface();
+    Frame main = new Frame("qb-main");
+    String mainId = show(main, canvas, 0, 0, 800, 500);
+    String inspectorId = show(new Dialog(main, "qb-inspector", false), null, 850, 100, 300, 200);
+    activate(mainId);
+    // {pairs run back to back before the state is read}
+    int[] rounds = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 20, 20};
+    for (int r = 0; r < rounds.length; ++r) {
+      for (int pair = 0; pair < rounds[r]; ++pair) {
+        canvas.startFullScreen();
+        canvas.stopFullScreen();
+      }
+      xProps("wm-sync");
+      for (String id : List.of(mainId, inspectorId)) {
+        check(
+            !state(id).contains(FULLSCREEN),
+            "round " + r + " of " + rounds[r] + " start/stop pairs: " + id + " left full screen");
       }
     }
   }
