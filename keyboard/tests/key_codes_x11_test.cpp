@@ -1,8 +1,9 @@
 // The key codes by what they type: every key button's code, posted through the X11 poster on a
-// private Xvfb, reaches a focused X client as the key at that button's place on the keyboard.
+// private Xvfb, reaches a focused X client as the key at that button's place on the keyboard, with
+// Num Lock off (Xvfb's start) and on; the keypad types its digits either way and leaves Num Lock
+// as it was.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,8 +21,8 @@
 namespace keyboard::tests {
 namespace {
 
-// A key button by its place, and the keysym a US keymap (evdev rules, Xvfb's default) gives the
-// key there. The modifiers post by function: Command the shortcut modifier Control_R, Option the
+// A key button by its place, and the keysym it types on a US keymap (evdev rules, Xvfb's
+// default). The modifiers post by function: Command the shortcut modifier Control_R, Option the
 // third level.
 struct Row {
   const char* name;  // "Tasto" for an element of the key array
@@ -67,19 +68,20 @@ constexpr Row kKeys[] = {
     // navigation block: Help sits where Insert is
     {"Tasto", 67, "Insert"}, {"Tasto", 66, "Home"}, {"Tasto", 65, "Prior"},
     {"Tasto", 64, "Delete"}, {"Tasto", 91, "End"}, {"Tasto", 92, "Next"},
-    // numeric keypad, with Num Lock off: Clear sits where Num Lock is
+    // numeric keypad, whatever Num Lock is: Clear sits where Num Lock is (and its key is never
+    // posted: Clear is disabled)
     {"Tasto", 49, "Num_Lock"}, {"Tasto", 50, "KP_Equal"}, {"Tasto", 51, "KP_Divide"},
-    {"Tasto", 52, "KP_Multiply"}, {"Tasto", 53, "KP_Home"}, {"Tasto", 54, "KP_Up"},
-    {"Tasto", 55, "KP_Prior"}, {"Tasto", 56, "KP_Subtract"}, {"Tasto", 57, "KP_Left"},
-    {"Tasto", 58, "KP_Begin"}, {"Tasto", 59, "KP_Right"}, {"Tasto", 60, "KP_Add"},
-    {"Tasto", 61, "KP_End"}, {"Tasto", 62, "KP_Down"}, {"Tasto", 63, "KP_Next"},
-    {"Tasto", 0, "KP_Insert"}, {"Tasto", 76, "KP_Delete"}, {"TastoEnt", -1, "KP_Enter"},
+    {"Tasto", 52, "KP_Multiply"}, {"Tasto", 53, "KP_7"}, {"Tasto", 54, "KP_8"},
+    {"Tasto", 55, "KP_9"}, {"Tasto", 56, "KP_Subtract"}, {"Tasto", 57, "KP_4"},
+    {"Tasto", 58, "KP_5"}, {"Tasto", 59, "KP_6"}, {"Tasto", 60, "KP_Add"},
+    {"Tasto", 61, "KP_1"}, {"Tasto", 62, "KP_2"}, {"Tasto", 63, "KP_3"},
+    {"Tasto", 0, "KP_0"}, {"Tasto", 76, "KP_Decimal"}, {"TastoEnt", -1, "KP_Enter"},
 };
 // clang-format on
 
 using KeyCodesOnX11 = KeyboardTest;
 
-TEST_F(KeyCodesOnX11, EveryKeyTypesTheKeyAtItsPlace) {
+TEST_F(KeyCodesOnX11, EveryKeyTypesTheKeyAtItsPlaceWithNumLockOffAndOn) {
   platform::test_support::Xvfb x;
   ASSERT_TRUE(x.ok());
   platform::test_support::KeyReceiver receiver(x.display());
@@ -88,24 +90,33 @@ TEST_F(KeyCodesOnX11, EveryKeyTypesTheKeyAtItsPlace) {
   ASSERT_NE(poster, nullptr);
   Start();
 
-  std::set<const bottone*> seen;
-  for (const Row& row : kKeys) {
-    bottone* button = w().FindAs<bottone>(row.name, row.index);
-    ASSERT_NE(button, nullptr) << row.name << " " << row.index;
-    const std::string where = NameOf(*button) + " \"" + button->keycode + "\"";
-    EXPECT_TRUE(seen.insert(button).second) << where << " twice";
-    // What typing it posts: a press of its code (Caps Lock: a press to lock, one to unlock).
-    poster->press_key(platform::hex_key_code(button->keycode));
-    const size_t events = std::string(row.keysym) == "Caps_Lock" ? 4 : 2;
-    const std::vector<std::string> got = receiver.take(events);
-    ASSERT_EQ(got.size(), events) << where;
-    int keycode = 0;
-    ASSERT_EQ(std::sscanf(got[0].c_str(), "down %d", &keycode), 1) << where << ": " << got[0];
-    EXPECT_EQ(receiver.keysym_name(keycode), row.keysym) << where;
+  using platform::test_support::num_lock;
+  ASSERT_FALSE(num_lock(x.display())) << "Xvfb starts with Num Lock off";
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "Num Lock on" : "Num Lock off");
+    std::set<const bottone*> seen;
+    for (const Row& row : kKeys) {
+      bottone* button = w().FindAs<bottone>(row.name, row.index);
+      ASSERT_NE(button, nullptr) << row.name << " " << row.index;
+      const std::string where = NameOf(*button) + " \"" + button->keycode + "\"";
+      EXPECT_TRUE(seen.insert(button).second) << where << " twice";
+      platform::test_support::set_num_lock(x.display(), on);
+      // What typing it posts: a press of its code (Caps Lock: a press to lock, one to unlock).
+      poster->press_key(platform::hex_key_code(button->keycode));
+      const size_t events = std::string(row.keysym) == "Caps_Lock" ? 4 : 2;
+      const std::vector<std::string> got = receiver.take(events);
+      ASSERT_EQ(got.size(), events) << where;
+      ASSERT_EQ(got[0].rfind("down ", 0), 0u) << where << ": " << got[0];
+      EXPECT_EQ(receiver.typed(got[0]), row.keysym) << where << ": " << got[0];
+      // The key at Num Lock's place switches it; every other key leaves it as it was.
+      if (std::string(row.keysym) != "Num_Lock") {
+        EXPECT_EQ(num_lock(x.display()), on) << where;
+      }
+    }
+    // Every key button the key code table names, and no other.
+    EXPECT_EQ(seen.size(), KeyCodeTable().size());
+    EXPECT_EQ(receiver.take_all(), std::vector<std::string>{});
   }
-  // Every key button the key code table names, and no other.
-  EXPECT_EQ(seen.size(), KeyCodeTable().size());
-  EXPECT_EQ(receiver.take_all(), std::vector<std::string>{});
 }
 
 }  // namespace

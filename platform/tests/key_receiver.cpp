@@ -2,16 +2,20 @@
 
 #include <poll.h>
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 
 namespace platform::test_support {
 namespace {
 
+// The modifiers of an event's state, by bit.
+constexpr const char* kNames[] = {"shift", "lock", "control", "mod1",
+                                  "mod2",  "mod3", "mod4",    "mod5"};
+
 std::string with_state(std::string text, uint16_t state) {
-  static constexpr const char* kNames[] = {"shift", "lock", "control", "mod1",
-                                           "mod2",  "mod3", "mod4",    "mod5"};
   for (int i = 0; i < 8; ++i)
     if (state & (1u << i)) text += std::string(" ") + kNames[i];
   return text;
@@ -30,6 +34,10 @@ KeyReceiver::KeyReceiver(const std::string& display) {
                              XCB_EVENT_MASK_EXPOSURE};
   xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 200, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, mask, values);
+  // The server's keymap is read through XKB (typed()).
+  xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION,
+                              XKB_X11_MIN_MINOR_XKB_VERSION, XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS,
+                              nullptr, nullptr, nullptr, nullptr);
   xcb_map_window(connection_, window);
   xcb_flush(connection_);
   // Focus can be given only to a viewable window: wait until it is shown.
@@ -118,6 +126,41 @@ std::string KeyReceiver::keysym_name(int keycode) {
   }
   std::free(reply);
   return name;
+}
+
+}  // namespace platform::test_support
+
+namespace platform::test_support {
+
+std::string KeyReceiver::typed(const std::string& event) {
+  std::istringstream words(event);
+  std::string kind, name;
+  int keycode = 0;
+  if (!(words >> kind >> keycode)) return "";
+  uint32_t mods = 0;
+  while (words >> name) {
+    for (uint32_t i = 0; i < 8; ++i)
+      if (name == kNames[i]) mods |= 1u << i;
+  }
+  xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  const int32_t device = xkb_x11_get_core_keyboard_device_id(connection_);
+  xkb_keymap* keymap = device < 0 ? nullptr
+                                  : xkb_x11_keymap_new_from_device(context, connection_, device,
+                                                                   XKB_KEYMAP_COMPILE_NO_FLAGS);
+  std::string typed_name;
+  if (keymap) {
+    // The event's state holds the real modifiers, which are xkbcommon's first eight.
+    xkb_state* state = xkb_state_new(keymap);
+    xkb_state_update_mask(state, mods, 0, 0, 0, 0, 0);
+    const xkb_keysym_t sym = xkb_state_key_get_one_sym(state, static_cast<xkb_keycode_t>(keycode));
+    char text[64] = "";
+    if (sym != XKB_KEY_NoSymbol && xkb_keysym_get_name(sym, text, sizeof text) > 0)
+      typed_name = text;
+    xkb_state_unref(state);
+    xkb_keymap_unref(keymap);
+  }
+  xkb_context_unref(context);
+  return typed_name;
 }
 
 }  // namespace platform::test_support

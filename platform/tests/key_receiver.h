@@ -30,6 +30,9 @@ class KeyReceiver {
   // The name of the first keysym the server's keymap gives an X keycode ("a", "F5", "KP_Enter");
   // "" for none.
   std::string keysym_name(int keycode);
+  // What a recorded key event types: the name of the keysym the server's keymap gives its keycode
+  // in the event's state ("down 87 mod2" gives "KP_1"); "" for none.
+  std::string typed(const std::string& event);
 
  private:
   void drain(bool block);
@@ -39,5 +42,10 @@ class KeyReceiver {
   bool ok_ = false;
   std::vector<std::string> events_;
 };
+
+// Num Lock of the X server at `display`: whether it is locked, and locking or unlocking it as a
+// user's Num Lock key would. num_lock() is false where the keymap has no Num Lock.
+bool num_lock(const std::string& display);
+void set_num_lock(const std::string& display, bool on);
 
 }  // namespace platform::test_support
