@@ -11,6 +11,7 @@
 #include "keyboard/Finestra1.h"
 #include "keyboard/construction/creator.h"
 #include "keyboard/construction/resources.h"
+#include "keyboard/core/key_tables.h"
 #include "keyboard/tests/keyboard_fixture.h"
 
 namespace keyboard::tests {
@@ -164,6 +165,76 @@ TEST_F(ConstructionTest, HiddenAndDisabledControls) {
     EXPECT_FALSE(c->AcceptFocus()) << what;
   }
   EXPECT_EQ(w().Tasto(49)->Caption(), "");
+}
+
+// The captions that start-up never changes, as the design lists them by row: every key button
+// but the 47 character keys that the keyboard layout captions.
+struct DesignCaption {
+  const char* name;
+  int index;  // -1 for a named control
+  const char* caption;
+};
+
+// clang-format off
+constexpr DesignCaption kDesignCaptions[] = {
+    // function keys
+    {"Tasto", 69, "f1"},  {"Tasto", 70, "f2"},  {"Tasto", 71, "f3"},  {"Tasto", 72, "f4"},
+    {"Tasto", 73, "f5"},  {"Tasto", 74, "f6"},  {"Tasto", 75, "f7"},  {"Tasto", 77, "f8"},
+    {"Tasto", 78, "f9"},  {"Tasto", 79, "f10"}, {"Tasto", 80, "f11"}, {"Tasto", 81, "f12"},
+    {"Tasto", 82, "f13"}, {"Tasto", 83, "f14"}, {"Tasto", 84, "f15"},
+    // top 45
+    {"TastoDel", -1, "Del"},
+    {"Tasto", 67, "Hel"}, {"Tasto", 66, "Ho"}, {"Tasto", 65, "Up"},
+    {"Tasto", 49, ""}, {"Tasto", 50, "="}, {"Tasto", 51, "/"}, {"Tasto", 52, "*"},
+    // top 65
+    {"TastoTab", -1, "Tab"},
+    {"Tasto", 64, "Del"}, {"Tasto", 91, "End"}, {"Tasto", 92, "Dn"},
+    {"Tasto", 53, "7"}, {"Tasto", 54, "8"}, {"Tasto", 55, "9"}, {"Tasto", 56, "-"},
+    // top 85
+    {"TastoLock", -1, "Lock"}, {"TastoRet", -1, "Ret"},
+    {"Tasto", 57, "4"}, {"Tasto", 58, "5"}, {"Tasto", 59, "6"}, {"Tasto", 60, "+"},
+    // top 105
+    {"TastoShift1", -1, "Shift"}, {"TastoShift2", -1, "Shift"}, {"TastoSU", -1, ""},
+    {"Tasto", 61, "1"}, {"Tasto", 62, "2"}, {"Tasto", 63, "3"}, {"TastoEnt", -1, "Ent"},
+    // top 125
+    {"TastoContr1", -1, "Ctl"}, {"TastoOpt1", -1, "Opt"}, {"TastoCom1", -1, "Com"},
+    {"TastoSpazio", -1, " "},
+    {"TastoContr2", -1, "Ctl"}, {"TastoOpt2", -1, "Opt"}, {"TastoCom2", -1, "Com"},
+    {"TastoSINISTRA", -1, ""}, {"TastoGIU", -1, ""}, {"TastoDESTRA", -1, ""},
+    {"Tasto", 0, "0"}, {"Tasto", 76, ","},
+    // toolbar row
+    {"TastoLabel", -1, "Labels"}, {"tastoTaglia", -1, "Cut"}, {"tastoCopia", -1, "Copy"},
+    {"tastoSelTutto", -1, "Sel all"}, {"tastoIncolla", -1, "Paste"}, {"TastoPREF", -1, "Pref"},
+};
+// clang-format on
+
+TEST_F(ConstructionTest, KeysTheLayoutDoesNotCaptionKeepTheirDesignCaptionsThroughStartUp) {
+  // Every key button is either captioned by the layout or listed above, and nothing twice.
+  std::set<std::pair<std::string, int>> layout_keys, listed;
+  for (const CaptionRow& row : CaptionTable()) layout_keys.insert({"Tasto", row.tasto});
+  for (const DesignCaption& d : kDesignCaptions) {
+    EXPECT_TRUE(listed.insert({d.name, d.index}).second) << d.name << " " << d.index;
+    EXPECT_FALSE(layout_keys.count({d.name, d.index})) << d.name << " " << d.index;
+  }
+  size_t buttons = 0;
+  for (int i = 0; i < w().ControlCount(); ++i) {
+    auto* b = dynamic_cast<gui::BevelButton*>(&w().ControlAt(i));
+    if (!b || b->Name() == "tastoLeggi" || b->Name() == "TastoMINI") continue;  // not keys
+    ++buttons;
+    const std::pair<std::string, int> key{b->Name(), b->Name() == "Tasto" ? b->Index() : -1};
+    EXPECT_TRUE(listed.count(key) || layout_keys.count(key)) << key.first << " " << key.second;
+  }
+  EXPECT_EQ(buttons, listed.size() + layout_keys.size());
+
+  for (const bool started : {false, true}) {
+    if (started) Start();
+    SCOPED_TRACE(started ? "after start-up" : "as created");
+    for (const DesignCaption& d : kDesignCaptions) {
+      auto* b = dynamic_cast<gui::BevelButton*>(w().Find(d.name, d.index));
+      ASSERT_NE(b, nullptr) << d.name << " " << d.index;
+      EXPECT_EQ(b->Caption(), d.caption) << d.name << " " << d.index;
+    }
+  }
 }
 
 TEST_F(ConstructionTest, TimersStartOffWithTheirDesignPeriods) {
