@@ -14,9 +14,11 @@ EventArgs At(const RectControl& c, int x, int y) {
 }
 }  // namespace
 
-// Controls that take no input now (a modal loop or a sheet holds it) are not there for the
-// pointer, and neither is the window itself.
-bool MouseRouter::Open(const RectControl* control) const {
+// Whether a press on `control` (null: the window itself) acts now: a modal loop or a sheet keeps
+// the presses from the windows it blocks, but for the controls that act during one. The pointer's
+// movement, entering and leaving reach every window as at any other time (fades, countdowns, hover
+// highlight, dwell).
+bool MouseRouter::TakesPress(const RectControl* control) const {
   auto* app = Application::Current();
   return !app || app->TakesInput(window_, control);
 }
@@ -25,7 +27,7 @@ RectControl* MouseRouter::HitTest(int x, int y) const {
   auto& rects = window_.rects_;
   for (auto it = rects.rbegin(); it != rects.rend(); ++it) {
     RectControl* c = *it;
-    if (c->Contains(x, y) && c->Reachable() && Open(c)) return c;
+    if (c->Contains(x, y) && c->Reachable()) return c;
   }
   return nullptr;
 }
@@ -47,21 +49,20 @@ void MouseRouter::Move(int x, int y) {
     captured_->Raise("MouseDrag", At(*captured_, x, y));
     return;
   }
-  const bool open = Open(nullptr);
   if (!within) {
     Hover(nullptr);
     if (inside_) {
       inside_ = false;
-      if (open) window_.MouseExit();
+      window_.MouseExit();
     }
     return;
   }
   if (!inside_) {
     inside_ = true;
-    if (open) window_.MouseEnter();
+    window_.MouseEnter();
   }
   Hover(HitTest(x, y));
-  if (open) window_.MouseMove(x, y);
+  window_.MouseMove(x, y);
 }
 
 void MouseRouter::Down(int x, int y) {
@@ -74,9 +75,10 @@ void MouseRouter::Down(int x, int y) {
   RectControl* target = hovered_;
   if (target && !target->TakesClicks() && !target->Handlers().Has("MouseDown")) target = nullptr;
   if (!target || !target->Contains(x, y)) {
-    window_pressed_ = Open(nullptr) && window_.MouseDown(x, y);
+    window_pressed_ = TakesPress(nullptr) && window_.MouseDown(x, y);
     return;
   }
+  if (!TakesPress(target)) return;
   if (target->Raise("MouseDown", At(*target, x, y))) {
     captured_ = target;
     return;
@@ -116,7 +118,7 @@ void MouseRouter::Leave() {
   Hover(nullptr);
   if (inside_) {
     inside_ = false;
-    if (Open(nullptr)) window_.MouseExit();
+    window_.MouseExit();
   }
 }
 

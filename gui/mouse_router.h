@@ -13,8 +13,9 @@ class RectControl;
 // hover is brought up to date. A press not taken over stays with its control, and a release over
 // that same control completes a click (a toggle button flips, then Action). A press on a control
 // that only shows something (a label) and binds no MouseDown goes to the window. While the
-// application keeps the input from the window (Application::TakesInput), the window and its
-// controls that take none are left out: nothing of theirs is raised.
+// application keeps the input from the window (Application::TakesInput: a modal loop, a sheet),
+// presses reach only its controls that take input then; the pointer's movement, entering and
+// leaving reach the window and all its controls as at any other time.
 class MouseRouter {
  public:
   explicit MouseRouter(Window& window) : window_(window) {}
@@ -32,11 +33,13 @@ class MouseRouter {
   // Drops the pointer's state without raising anything (the window was hidden or closed).
   void Reset();
 
+  // The control under the pointer, whether or not a press on it acts now.
   RectControl* HitTest(int x, int y) const;
+  // Whether a press on `control` (null: on the window itself) acts now.
+  bool TakesPress(const RectControl* control) const;
 
  private:
   void Hover(RectControl* target);
-  bool Open(const RectControl* control) const;
 
   Window& window_;
   RectControl* hovered_ = nullptr;

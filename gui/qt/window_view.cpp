@@ -347,6 +347,7 @@ void WindowView::mousePressEvent(QMouseEvent* e) {
   PointerTo(p);
   if (!model_) return;
   press_ = model_->Mouse().HitTest(p.x(), p.y());
+  if (!model_->Mouse().TakesPress(press_)) press_ = nullptr;  // shown neither pressed nor acting
   desktop_.TakePopUpRan();
   desktop_.App().Mouse().Press();
   bool popped_up = desktop_.TakePopUpRan();

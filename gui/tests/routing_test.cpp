@@ -266,9 +266,10 @@ Log Acts(const Log& log) {
   return out;
 }
 
-// While a modal loop runs, the other windows take the pointer only on their controls that act
-// during one; a sheet keeps it from its own window, and from no other.
-TEST(MouseRouting, AModalLoopOrASheetKeepsThePointerFromTheWindowsItBlocks) {
+// While a modal loop runs, the other windows take presses only on their controls that act during
+// one; a sheet keeps them from its own window, and from no other. The pointer's movement, entering
+// and leaving reach every window and control as at any other time.
+TEST(MouseRouting, AModalLoopOrASheetKeepsThePressesButNotThePointerFromTheWindowsItBlocks) {
   gui::testing::HeadlessDriver ui;
   App app(ui, ui.clock);
   auto& w = gui::Instance<RoutingWindow>();
@@ -287,21 +288,31 @@ TEST(MouseRouting, AModalLoopOrASheetKeepsThePointerFromTheWindowsItBlocks) {
   modal.log = &other_log;
   modal.name = "modal";
   ui.WhenModal([&](gui::Window&) {
+    ui.MoveAway();
     w.log.clear();
     click("A");
     click("B");
     ui.ClickAt(w, 200, 100);  // the window's own background
-    EXPECT_EQ(Acts(w.log), (Log{"A.Down 20,10", "A.Action"}));
+    ui.MoveAway();
+    EXPECT_EQ(w.log, (Log{"win.Enter", "A.Enter", "A.Down 20,10", "A.Action", "A.Exit", "B.Enter",
+                          "B.Exit", "win.Exit"}));
     EXPECT_FALSE(app.TakesInput(other));
     EXPECT_FALSE(w.KeyPress(gui::Key::Return));
+    // The pointer comes to rest on the window before the loop ends.
+    w.log.clear();
+    ui.MoveTo(w, 60, 10);
+    EXPECT_EQ(w.log, (Log{"win.Enter", "B.Enter"}));
     modal.Hide();
   });
   modal.SetLeft(300), modal.SetTop(300);
   modal.ShowModal();
   EXPECT_EQ(ui.StarvedModals(), 0);
+  // Inside, as its raised MouseEnter said: leaving raises MouseExit, and nothing enters twice.
+  EXPECT_TRUE(w.Mouse().Inside());
+  EXPECT_EQ(w.Mouse().Hovered(), &w.Get<gui::BevelButton>("B"));
   w.log.clear();
   click("B");
-  EXPECT_EQ(Acts(w.log), (Log{"B.Down 20,10", "B.Action on"}));
+  EXPECT_EQ(w.log, (Log{"B.Down 20,10", "B.Action on"}));
 
   // A sheet over the window: nothing of the window acts, the other window goes on as before.
   auto& sheet = gui::Instance<Other>();

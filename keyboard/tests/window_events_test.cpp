@@ -304,6 +304,55 @@ TEST_F(MinimisingTest, ClickOnTheMiniWindowBringsTheKeyboardBackAndRestartsTheCo
   EXPECT_FALSE(mini.Visible());
 }
 
+// A modal loop (here File > Preferences) holds back the keyboard's clicks but not the pointer:
+// entering and leaving still switch the self-minimising timers, the hover highlight follows the
+// pointer, and resting on the mini window still counts the return.
+TEST_F(MinimisingTest, DuringAModalLoopThePointerStillDrivesTheKeyboardAndTheMiniWindow) {
+  w().TrasparenzaGraduale = "acceso";
+  w().EvidenziaTasto = "acceso";
+  w().ToolbarAttiva = "acceso";
+  w().RidimensionaTastiera();  // the toolbar row, with the Pref key, on screen
+  EnterKeyboard();
+  LeaveKeyboard();
+  ASSERT_EQ(w().TimerFin2ON->Mode(), 2);  // a countdown started before the dialog
+  bool stepped = false;
+  ui.WhenModal([&](gui::Window& modal) {
+    modal.SetLeft(3000);  // off the pointer's path
+    // The pen comes back onto the keys to type into the dialog: the countdown is cancelled.
+    ui.Hover(*w().TastoPREF);
+    EXPECT_EQ(w().TimerFin2ON->Mode(), 0);
+    EXPECT_TRUE(w().TastoPREF->Value());
+    // Leaving switches the timers again; the countdown stands still while the preferences show.
+    LeaveKeyboard();
+    EXPECT_FALSE(w().TastoPREF->Value());
+    EXPECT_EQ(w().TimerFin2ON->Mode(), 2);
+    ui.Advance(200);
+    EXPECT_TRUE(w().Visible());
+
+    w().TastoMINI_Action(*w().TastoMINI);
+    ui.MoveTo(mini, 40, 30);
+    EXPECT_EQ(w().TimerFin2OFF->Mode(), 2);
+    ui.Advance(60);  // r counts 1 to 5, then the keyboard returns
+    EXPECT_TRUE(w().Visible());
+    EXPECT_FALSE(mini.Visible());
+
+    EnterKeyboard();
+    EXPECT_EQ(w().TimerFin2ON->Mode(), 0);
+    stepped = true;
+    modal.Hide();
+  });
+  ASSERT_TRUE(ui.ChooseMenu("ApplePreferenze"));
+  ASSERT_TRUE(stepped);
+  EXPECT_EQ(ui.StarvedModals(), 0);
+  // The keyboard does not vanish under the resting pen, and knows the pen is on it.
+  ui.Advance(1000);
+  EXPECT_TRUE(w().Visible());
+  EXPECT_FALSE(mini.Visible());
+  EXPECT_TRUE(w().Mouse().Inside());
+  LeaveKeyboard();
+  EXPECT_EQ(w().TimerFin2ON->Mode(), 2);
+}
+
 TEST_F(MinimisingTest, MiniKeyUsesItsOwnPlaceOrTopFiftyAndOnlyUserMovesAreKept) {
   w().Fin2Libera = "acceso";
   w().Fin2Left = 40;

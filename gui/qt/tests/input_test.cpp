@@ -230,6 +230,76 @@ TEST_F(Input, TypedTextSliderChangesAndTabClicksReachTheModel) {
   EXPECT_EQ(w.list->ListIndex(), 1);
 }
 
+// A sheet over the window keeps the user's clicks and keys from every control of the window, the
+// toolkit's own widgets (a field, a slider) as much as the keys the model routes; once the sheet
+// has closed the same input acts.
+TEST_F(Input, ASheetKeepsClicksAndKeysFromItsWindowsControlsUntilItCloses) {
+  struct Sheet : gui::Window {
+    void Layout() override {
+      SetFrame(8);
+      SetWidth(200);
+      SetHeight(80);
+    }
+  };
+  auto& w = Open(0);
+  auto& view = View(w);
+  auto& edit = static_cast<QLineEdit&>(WidgetOf(*w.field));
+  auto& slider = static_cast<QSlider&>(WidgetOf(*w.slider));
+  const QPoint slider_end(slider.width() - 3, slider.height() / 2);
+  auto& tree = static_cast<QTreeWidget&>(WidgetOf(*w.list));
+  for (int i = 0; i < 10; ++i) w.list->AddRow("more");
+  Turn();
+  QPoint over_rows =
+      tree.viewport()->mapFrom(&view, QPoint(w.list->Left() + 20, w.list->Top() + 25));
+  auto wheel = [&] {
+    QWheelEvent turn(over_rows, tree.viewport()->mapToGlobal(over_rows), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tree.viewport(), &turn);
+  };
+  auto* bar = WidgetOf(*w.tabs).findChild<QTabBar*>();
+  const QPoint tab = bar->mapTo(&view, bar->tabRect(1).center());
+  bool key_looked_down = false;
+  auto input = [&] {
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClicks(&edit, "42");
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, slider_end);
+    wheel();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, tab);
+    QTest::mousePress(&view, Qt::LeftButton, {}, Centre(*w.key));
+    key_looked_down = view.LookOf(*w.key).down;
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, Centre(*w.key));
+  };
+
+  auto& sheet = gui::Create<Sheet>();
+  sheet.AttachTo(w);
+  sheet.Show();
+  Turn();
+  w.log.clear();
+  input();
+  EXPECT_EQ(w.field->Text(), "");
+  EXPECT_EQ(edit.text(), "");
+  EXPECT_EQ(w.slider->Value(), 0);
+  EXPECT_EQ(slider.value(), 0);
+  EXPECT_EQ(w.list->ScrollPosition(), 0);
+  EXPECT_EQ(w.tabs->Value(), 0);
+  EXPECT_FALSE(key_looked_down);
+  EXPECT_FALSE(Has(w.log, "Key.MouseDown"));
+  EXPECT_FALSE(Has(w.log, "Key.Action"));
+  EXPECT_TRUE(Has(w.log, "Key.MouseEnter"));  // the pointer itself still reaches the window
+
+  sheet.Close();
+  Turn();
+  w.log.clear();
+  input();
+  EXPECT_EQ(w.field->Text(), "42");
+  EXPECT_GT(w.slider->Value(), 0);
+  EXPECT_GT(w.list->ScrollPosition(), 0);
+  EXPECT_EQ(w.tabs->Value(), 1);
+  EXPECT_TRUE(key_looked_down);
+  EXPECT_TRUE(Has(w.log, "Key.MouseDown"));
+  EXPECT_TRUE(Has(w.log, "Key.Action"));
+}
+
 TEST_F(Input, TheWheelAndTheScrollBarScrollAListWhoseRowsStillTakeClicksThroughTheWindow) {
   auto& w = Open(0);
   auto& view = View(w);
