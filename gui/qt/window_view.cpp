@@ -121,10 +121,12 @@ void WindowView::Sync() {
     applied_flags_ = flags;
     flags_set_ = true;
   }
-  // A sheet shows the title of the window it is attached to (its own design title is not meant
-  // to be seen). Which windows take the user's input is the model's rule, applied by the desktop:
-  // Qt's modality, which blocks every window, would take the keyboard's keys from the dialogs.
-  const Window* titled = w.Frame() == 8 && w.SheetParent() ? w.SheetParent() : &w;
+  // A sheet shows the title of the window that owns it, through any sheets between them (its own
+  // design title is not meant to be seen). Which windows take the user's input is the model's
+  // rule, applied by the desktop: Qt's modality, which blocks every window, would take the
+  // keyboard's keys from the dialogs.
+  const Window* titled = &w;
+  while (titled->Frame() == 8 && titled->SheetParent()) titled = titled->SheetParent();
   setWindowTitle(QString::fromStdString(titled->Title()));
   setAutoFillBackground(w.HasBackColor());
   if (w.HasBackColor()) {

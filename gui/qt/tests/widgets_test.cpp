@@ -89,6 +89,30 @@ TEST_F(Widgets, WindowAndControlsSitWhereTheModelPutsThem) {
   EXPECT_EQ(view.width(), 120);
 }
 
+// A sheet's own design title is never seen: it shows the title of the window that owns it, also
+// when it stands over another sheet of that window.
+TEST_F(Widgets, ASheetShowsTheTitleOfTheWindowThatOwnsItThroughOtherSheets) {
+  struct Sheet : gui::Window {
+    void Layout() override {
+      SetFrame(8);
+      SetTitle("Senza titolo");
+      SetWidth(200);
+      SetHeight(80);
+    }
+  };
+  auto& w = Open();
+  auto& sheet = gui::Create<Sheet>();
+  sheet.AttachTo(w);
+  sheet.Show();
+  auto& warning = gui::Create<Sheet>();
+  warning.AttachTo(sheet);
+  warning.Show();
+  desktop.Flush();
+  EXPECT_EQ(View(sheet).windowTitle().toStdString(), "Tiny");
+  EXPECT_EQ(View(warning).windowTitle().toStdString(), "Tiny");
+  EXPECT_EQ(warning.Title(), "Senza titolo");  // the model keeps its design value
+}
+
 TEST_F(Widgets, WindowPlacedOnTheMainScreenIsCentredThereWhenFirstShown) {
   auto& w = gui::Create<TinyWindow>();
   w.SetPlacement(2);
