@@ -137,7 +137,7 @@ void FinestraLabel::BevelButton1_Action(gui::BevelButton&) {
 
 void FinestraLabel::BevelButton2_Action(gui::BevelButton&) {
   if (ListBox2->SelCount() == 0) {
-    Refuse(*this, "You have not selected the group you want to cancel!");
+    Refuse(*this, Warning::NoGroupToCancel);
     return;
   }
   gui::Beep();
@@ -146,7 +146,7 @@ void FinestraLabel::BevelButton2_Action(gui::BevelButton&) {
 
 void FinestraLabel::BevelButton3_Action(gui::BevelButton&) {
   if (ListBox2->SelCount() == 0) {
-    Refuse(*this, "You have not selected the group you want to modify!");
+    Refuse(*this, Warning::NoGroupToModify);
     return;
   }
   ModificaGruppo = true;
@@ -155,11 +155,11 @@ void FinestraLabel::BevelButton3_Action(gui::BevelButton&) {
 
 void FinestraLabel::BevelButton4_Action(gui::BevelButton&) {
   if (ListBox2->ListCount() == 0) {
-    Refuse(*this, "You can create a label only after creating a group!");
+    Refuse(*this, Warning::NoGroupYet);
     return;
   }
   if (ListBox2->SelCount() != 1) {
-    Refuse(*this, "You can create a label only after selecting a group!");
+    Refuse(*this, Warning::NoGroupSelected);
     return;
   }
   ShowSheet(FinestraNuovaLabel(), *this);
@@ -167,7 +167,7 @@ void FinestraLabel::BevelButton4_Action(gui::BevelButton&) {
 
 void FinestraLabel::BevelButton5_Action(gui::BevelButton&) {
   if (ListBox1->SelCount() == 0) {
-    Refuse(*this, "You have not selected the label you want to cancel!");
+    Refuse(*this, Warning::NoLabelToCancel);
     return;
   }
   gui::Beep();
@@ -176,7 +176,7 @@ void FinestraLabel::BevelButton5_Action(gui::BevelButton&) {
 
 void FinestraLabel::BevelButton6_Action(gui::BevelButton&) {
   if (ListBox1->SelCount() == 0) {
-    Refuse(*this, "You have not selected the label you want to modify!");
+    Refuse(*this, Warning::NoLabelToModify);
     return;
   }
   ModificaLabel = true;

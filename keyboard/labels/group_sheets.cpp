@@ -50,14 +50,13 @@ void FinestraNuovoGruppo::PushButton1_Action(gui::PushButton&) {
     return;
   }
   if (!platform::is_safe_file_name(name)) {
-    Refuse(*this,
-           "A group's name cannot be \".\" or \"..\", nor hold \"/\" or control characters!");
+    Refuse(*this, Warning::UnsafeGroupName);
     return;
   }
   LabelManagerWindow& manager = FinestraLabel();
   const auto& root = App().CartellaGruppi;
   if (!root) {
-    Refuse(*this, "The groups folder cannot be reached!");
+    Refuse(*this, Warning::GroupsFolderUnreachable);
     return;
   }
   if (manager.ModificaGruppo) {
@@ -66,11 +65,11 @@ void FinestraNuovoGruppo::PushButton1_Action(gui::PushButton&) {
       case RenameResult::Done:
         break;
       case RenameResult::Taken:
-        Refuse(*this, "A group with this name already exists!");
+        Refuse(*this, Warning::GroupNameTaken);
         return;
       case RenameResult::Missing:
       case RenameResult::Failed:
-        Refuse(*this, "The group could not be renamed!");
+        Refuse(*this, Warning::GroupNotRenamed);
         return;
     }
     FillList(*manager.ListBox2, *root);
@@ -79,7 +78,7 @@ void FinestraNuovoGruppo::PushButton1_Action(gui::PushButton&) {
     gui::FolderItem group = root->Child(name);
     // A name already taken keeps the group there and ends with it selected.
     if (!group.CreateAsFolder() && !group.Exists()) {
-      Refuse(*this, "The group could not be created!");
+      Refuse(*this, Warning::GroupNotCreated);
       return;
     }
     FillList(*manager.ListBox2, *root);
@@ -111,7 +110,7 @@ void AvvisoCancellazioneGruppo::PushButton1_Action(gui::PushButton&) {
     auto group = ItemNamed(*root, manager.ListBox2->List(row));
     if (group && !DeleteGroup(*group) && group->Exists()) {
       // This sheet closes: the warning stands over the label manager.
-      Refuse(manager, "The group could not be deleted!");
+      Refuse(manager, Warning::GroupNotDeleted);
       Close();
       return;
     }

@@ -60,14 +60,13 @@ void FinestraNuovaLabel::PushButton1_Action(gui::PushButton&) {
     return;
   }
   if (!platform::is_safe_file_name(title)) {
-    Refuse(*this,
-           "A label's title cannot be \".\" or \"..\", nor hold \"/\" or control characters!");
+    Refuse(*this, Warning::UnsafeLabelTitle);
     return;
   }
   LabelManagerWindow& manager = FinestraLabel();
   auto folder = manager.CartellaGruppoSelezionato();
   if (!folder) {
-    Refuse(*this, "You can create a label only after selecting a group!");
+    Refuse(*this, Warning::NoGroupSelected);
     return;
   }
   gui::FolderItem label = folder->Child(title);
@@ -78,16 +77,16 @@ void FinestraNuovaLabel::PushButton1_Action(gui::PushButton&) {
       case RenameResult::Missing:  // gone meanwhile: the text goes under the new title
         break;
       case RenameResult::Taken:
-        Refuse(*this, "A label with this title already exists!");
+        Refuse(*this, Warning::LabelTitleTaken);
         return;
       case RenameResult::Failed:
-        Refuse(*this, "The label could not be saved!");
+        Refuse(*this, Warning::LabelNotSaved);
         return;
     }
   }
   // Kept open on failure, so the typed text is not lost.
   if (!label.SaveStyledEditField(*EditField2)) {
-    Refuse(*this, "The label could not be saved!");
+    Refuse(*this, Warning::LabelNotSaved);
     return;
   }
   FillList(*manager.ListBox1, *folder);
@@ -117,7 +116,7 @@ void AvvisoCancellazioneLabel::PushButton1_Action(gui::PushButton&) {
     auto label = ItemNamed(*folder, manager.ListBox1->List(row));
     if (label && !label->Delete() && label->Exists()) {
       // This sheet closes: the warning stands over the label manager.
-      Refuse(manager, "The label could not be deleted!");
+      Refuse(manager, Warning::LabelNotDeleted);
       Close();
       return;
     }

@@ -47,11 +47,11 @@ void ShowSheet(gui::Window& sheet, gui::Window& parent) {
   sheet.Show();
 }
 
-void Refuse(gui::Window& parent, const std::string& message) {
+void Refuse(gui::Window& parent, Warning warning) {
   gui::Beep();
   WarningSheet& sheet = AvvisoLabel();
   ShowSheet(sheet, parent);
-  sheet.StaticText1->SetText(message);
+  sheet.StaticText1->SetText(std::string(WarningText(warning)));
 }
 
 void DrawCautionIcon(gui::Graphics& g) {

@@ -8,6 +8,7 @@
 #include "gui/static_text.h"
 #include "gui/window.h"
 #include "keyboard/construction/control_row.h"
+#include "keyboard/labels/warnings.h"
 
 // What the label windows share about their sheets.
 namespace keyboard {
@@ -19,9 +20,9 @@ void SheetDesign(gui::Window& sheet, const char* title, int width, int height);
 // it keeps the user's input from `parent`, and from nothing else.
 void ShowSheet(gui::Window& sheet, gui::Window& parent);
 
-// A refused button press: the system beep, the warning sheet shown over `parent`, then `message`
-// put into it.
-void Refuse(gui::Window& parent, const std::string& message);
+// A refused button press: the system beep, the warning sheet shown over `parent`, then the
+// warning's message put into it.
+void Refuse(gui::Window& parent, Warning warning);
 
 // The caution icon, drawn with its top left corner at the canvas's (0, 0).
 void DrawCautionIcon(gui::Graphics& g);

@@ -285,7 +285,7 @@ TEST_F(LabelManagerTest, NamesThatAreNoPlainFileNameAreRefusedAndWriteNothing) {
       InSheet<GroupNameSheet>([&](GroupNameSheet& s) { ui.Click(*s.PushButton2); });
       ui.Click(m.Get<gui::BevelButton>("BevelButton" + std::to_string(button)));
       EXPECT_EQ(warning,
-                "A group's name cannot be \".\" or \"..\", nor hold \"/\" or control characters!");
+                "A group's name cannot be \".\" or \"..\",\rnor hold \"/\" or control characters!");
     }
     std::string warning;
     InSheet<LabelSheet>([&](LabelSheet& s) {
@@ -297,7 +297,7 @@ TEST_F(LabelManagerTest, NamesThatAreNoPlainFileNameAreRefusedAndWriteNothing) {
     InSheet<LabelSheet>([&](LabelSheet& s) { ui.Click(*s.PushButton2); });
     ui.Click(*m.BevelButton4);
     EXPECT_EQ(warning,
-              "A label's title cannot be \".\" or \"..\", nor hold \"/\" or control characters!");
+              "A label's title cannot be \".\" or \"..\",\rnor hold \"/\" or control characters!");
   }
   EXPECT_EQ(Names(prefs.path()), (std::vector<std::string>{"Gruppi"}));
   EXPECT_EQ(Names(root()), (std::vector<std::string>{"G"}));

@@ -1,8 +1,8 @@
 // Every caption of the program's windows, drawn by the desktop backend in a font the bootstrap
 // installs, fits the control that shows it: the keyboard in its three looks at the width it starts
 // with and at the three preset sizes, the preferences window's two pages, the label manager and
-// its sheets, About and Other size. The captions the design itself makes too narrow for their
-// control are named below, one by one.
+// its sheets with every message of the warning sheet, About and Other size. The captions the design
+// itself makes too narrow for their control are named below, one by one.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,6 +29,8 @@
 #include "keyboard/labels/FinestraLabel.h"
 #include "keyboard/labels/group_sheets.h"
 #include "keyboard/labels/label_sheets.h"
+#include "keyboard/labels/sheets.h"
+#include "keyboard/labels/warnings.h"
 #include "keyboard/preferences/Preferenze.h"
 #include "keyboard/services.h"
 #include "keyboard/shell/AltraDimensione.h"
@@ -214,6 +216,25 @@ TEST_F(CaptionFit, DialogCaptionsFitTheirControls) {
   // 41 pixels for a label of six letters at the default size.
   const Clipped narrow_by_design = {"Preferenze page 1/StaticText34: Speed:"};
   EXPECT_EQ(clipped, narrow_by_design);
+}
+
+// Each message the warning sheet can show fits its message field, and the sheet, standing over a
+// sheet of the label manager, shows the manager's title.
+TEST_F(CaptionFit, EveryWarningFitsTheWarningSheetUnderTheLabelManagersTitle) {
+  auto& manager = keyboard::FinestraLabel();
+  manager.Show();
+  auto& group_sheet = keyboard::FinestraNuovoGruppo();
+  keyboard::ShowSheet(group_sheet, manager);
+  Clipped clipped;
+  for (const keyboard::WarningRow& row : keyboard::kWarnings) {
+    keyboard::Refuse(group_sheet, row.warning);
+    auto& warning = keyboard::AvvisoLabel();
+    ASSERT_EQ(warning.StaticText1->Text(), row.text);
+    for (const std::string& c : ClippedIn(warning, "AvvisoLabel")) clipped.insert(c);
+    EXPECT_EQ(desktop.ViewOf(warning)->windowTitle().toStdString(), "Labels") << row.text;
+    warning.Close();
+  }
+  EXPECT_EQ(clipped, Clipped{});
 }
 
 }  // namespace
