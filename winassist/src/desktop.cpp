@@ -207,6 +207,62 @@ void makeFloatingToolbar(const XConnection& x, uint32_t topLevel) {
   changeState(x, topLevel, StateChange::Add, Atom::NetWmStateAbove);
 }
 
+std::optional<uint32_t> toolbarOwner(const XConnection& x, uint32_t pid, uint32_t toolbar) {
+  std::vector<OwnWindow> windows = ownWindows(x, pid);
+  std::erase_if(windows, [&](const OwnWindow& w) { return w.id == toolbar; });
+  std::optional<uint32_t> owner = chooseMainWindow(windows, activeWindow(x));
+  auto isOwn = [&](uint32_t id) {
+    return std::any_of(windows.begin(), windows.end(),
+                       [&](const OwnWindow& w) { return w.id == id; });
+  };
+  for (int depth = 0; owner && depth < kMaxTreeDepth; ++depth) {
+    std::vector<uint32_t> up = x.cardinals(*owner, Atom::WmTransientFor, XCB_ATOM_WINDOW);
+    if (up.empty() || !isOwn(up[0])) break;
+    owner = up[0];
+  }
+  return owner;
+}
+
+std::optional<uint32_t> fullScreenWindow(const XConnection& x, std::span<const OwnWindow> windows) {
+  for (const OwnWindow& w : windows) {
+    if (!w.takesFocus) continue;
+    std::vector<uint32_t> states = x.cardinals(w.id, Atom::NetWmState, XCB_ATOM_ATOM);
+    if (std::find(states.begin(), states.end(), x.atom(Atom::NetWmStateFullscreen)) !=
+        states.end()) {
+      return w.id;
+    }
+  }
+  return std::nullopt;
+}
+
+void keepWith(const XConnection& x, uint32_t window, uint32_t owner) {
+  // A window AWT made with an owner is transient for it already, and AWT keeps that up itself.
+  std::vector<uint32_t> current = x.cardinals(window, Atom::WmTransientFor, XCB_ATOM_WINDOW);
+  if (!current.empty() && current[0] != XCB_NONE) return;
+  replace32(x, window, x.atom(Atom::WmTransientFor), XCB_ATOM_WINDOW, {owner});
+  replace32(x, window, x.atom(Atom::WinassistKeptWith), XCB_ATOM_WINDOW, {owner});
+}
+
+void letGo(const XConnection& x, uint32_t window) {
+  std::vector<uint32_t> keptWith = x.cardinals(window, Atom::WinassistKeptWith, XCB_ATOM_WINDOW);
+  if (keptWith.empty()) return;
+  // Someone else's hint set since, AWT's for a modal dialog say, is theirs to keep.
+  if (x.cardinals(window, Atom::WmTransientFor, XCB_ATOM_WINDOW) == keptWith) {
+    xcb_delete_property(x.get(), window, x.atom(Atom::WmTransientFor));
+  }
+  xcb_delete_property(x.get(), window, x.atom(Atom::WinassistKeptWith));
+}
+
+bool holdsFocus(const XConnection& x, uint32_t topLevel) {
+  if (activeWindow(x) == topLevel) return true;
+  auto focus = own(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+  // None and PointerRoot are no window.
+  if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
+    return false;
+  }
+  return topLevelOf(x, focus->focus) == topLevel;
+}
+
 void sync(const XConnection& x) {
   std::free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "winassist/src/main_window.h"
@@ -38,6 +39,17 @@ void changeState(const XConnection& x, uint32_t window, StateChange change, Atom
 void activate(const XConnection& x, uint32_t window);
 // Keeps the window above others and out of the focus: no input hint and no WM_TAKE_FOCUS.
 void makeFloatingToolbar(const XConnection& x, uint32_t topLevel);
+// The window a floating toolbar hands the focus back to: the main window as full screen chooses
+// it, the toolbar left out, and from a window transient for another on to that one.
+std::optional<uint32_t> toolbarOwner(const XConnection& x, uint32_t pid, uint32_t toolbar);
+// The first of the windows, other than floating toolbars, whose _NET_WM_STATE is full screen.
+std::optional<uint32_t> fullScreenWindow(const XConnection& x, std::span<const OwnWindow> windows);
+// Makes the window transient for `owner`, unless it is transient for a window already, and marks
+// it so; letGo takes back such a hint where the window still has it.
+void keepWith(const XConnection& x, uint32_t window, uint32_t owner);
+void letGo(const XConnection& x, uint32_t window);
+// Whether the X input focus is in the top-level window or the window manager has it active.
+bool holdsFocus(const XConnection& x, uint32_t topLevel);
 
 // Waits until the server has handled every request sent so far.
 void sync(const XConnection& x);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "winassist/src/char_palette.h"
 #include "winassist/src/desktop.h"
@@ -104,33 +105,41 @@ class LocalRef {
 // AWT gives its windows the focus itself when they are clicked, whatever the window manager was
 // told, and after a hide and show it restores only the states it knows of: the toolbar's window
 // has to be non-focusable and always on top in AWT's own terms. A Window's parent is its owner,
-// so the walk stops at the first Window.
-void floatAwtWindow(JNIEnv* env, jobject component) {
+// so the walk stops at the first Window. Answers whether AWT had that window focused.
+bool floatAwtWindow(JNIEnv* env, jobject component) {
   LocalRef componentClass(env, env->FindClass("java/awt/Component"));
   describePending(env);
   LocalRef windowClass(env, env->FindClass("java/awt/Window"));
   describePending(env);
-  if (componentClass.get() == nullptr || windowClass.get() == nullptr) return;
+  if (componentClass.get() == nullptr || windowClass.get() == nullptr) return false;
   auto* asComponent = static_cast<jclass>(componentClass.get());
   auto* asWindow = static_cast<jclass>(windowClass.get());
   jmethodID getParent = env->GetMethodID(asComponent, "getParent", "()Ljava/awt/Container;");
+  describePending(env);
+  jmethodID isFocused = env->GetMethodID(asWindow, "isFocused", "()Z");
   describePending(env);
   jmethodID setFocusable = env->GetMethodID(asWindow, "setFocusableWindowState", "(Z)V");
   describePending(env);
   jmethodID setOnTop = env->GetMethodID(asWindow, "setAlwaysOnTop", "(Z)V");
   describePending(env);
-  if (getParent == nullptr || setFocusable == nullptr || setOnTop == nullptr) return;
+  if (getParent == nullptr || isFocused == nullptr || setFocusable == nullptr ||
+      setOnTop == nullptr) {
+    return false;
+  }
 
   LocalRef at(env, env->NewLocalRef(component));
   while (at.get() != nullptr && env->IsInstanceOf(at.get(), asWindow) == JNI_FALSE) {
     at.reset(env->CallObjectMethod(at.get(), getParent));
     describePending(env);
   }
-  if (at.get() == nullptr) return;
+  if (at.get() == nullptr) return false;
+  bool focused = env->CallBooleanMethod(at.get(), isFocused) == JNI_TRUE;
+  describePending(env);
   env->CallVoidMethod(at.get(), setFocusable, JNI_FALSE);
   describePending(env);
   env->CallVoidMethod(at.get(), setOnTop, JNI_TRUE);
   describePending(env);
+  return focused;
 }
 
 }  // namespace
@@ -181,10 +190,19 @@ JNIEXPORT jint JNICALL Java_com_brindlework_quillabrex_Interface_getWindowBounds
   return usableSide([](const winassist::Rect& r) { return r.right; });
 }
 
+// A floating toolbar stays over a full-screen window only as its transient. It is that only while
+// the application is full screen: a transient is iconified along with its window, and AWT, which
+// drops the hint of a frame at each change of its state, would leave the toolbar iconified when
+// the window comes back. AWT drops it when the toolbar is hidden and shown again too, so each
+// start gives it again.
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_startFullScreen(JNIEnv*, jobject) {
   auto x = XConnection::open();
   if (!x) return;
-  if (auto window = winassist::mainWindow(*x, ourPid())) {
+  std::vector<winassist::OwnWindow> windows = winassist::ownWindows(*x, ourPid());
+  if (auto window = winassist::chooseMainWindow(windows, winassist::activeWindow(*x))) {
+    for (const winassist::OwnWindow& toolbar : windows) {
+      if (!toolbar.takesFocus) winassist::keepWith(*x, toolbar.id, *window);
+    }
     winassist::changeState(*x, *window, winassist::StateChange::Add,
                            winassist::Atom::NetWmStateFullscreen);
     winassist::sync(*x);
@@ -202,6 +220,7 @@ JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_stopFullScreen(
   for (const winassist::OwnWindow& window : winassist::ownWindows(*x, ourPid())) {
     winassist::changeState(*x, window.id, winassist::StateChange::Remove,
                            winassist::Atom::NetWmStateFullscreen);
+    winassist::letGo(*x, window.id);
   }
   winassist::sync(*x);
 }
@@ -211,17 +230,30 @@ JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_hideDock(JNIEnv
 
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_showDock(JNIEnv*, jobject) {}
 
+// A toolbar floated while the application is full screen goes with the full-screen window, as a
+// start does it. A toolbar that had the focus when it was floated would keep it, out of the
+// user's reach, so the main window is given it back.
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_setFloatingToolbar(
     JNIEnv* env, jobject canvas, jobject /*graphics*/) {
   auto x = XConnection::open();
   if (!x) return;
   auto window = componentWindow(env, canvas);
   if (!window) return;
-  floatAwtWindow(env, canvas);
-  if (auto topLevel = winassist::topLevelOf(*x, *window)) {
-    winassist::makeFloatingToolbar(*x, *topLevel);
-    winassist::sync(*x);
+  const bool awtFocused = floatAwtWindow(env, canvas);
+  auto toolbar = winassist::topLevelOf(*x, *window);
+  if (!toolbar) return;
+  winassist::makeFloatingToolbar(*x, *toolbar);
+  std::vector<winassist::OwnWindow> windows = winassist::ownWindows(*x, ourPid());
+  std::erase_if(windows, [&](const winassist::OwnWindow& w) { return w.id == *toolbar; });
+  if (auto fullScreen = winassist::fullScreenWindow(*x, windows)) {
+    winassist::keepWith(*x, *toolbar, *fullScreen);
   }
+  if (awtFocused || winassist::holdsFocus(*x, *toolbar)) {
+    if (auto owner = winassist::toolbarOwner(*x, ourPid(), *toolbar)) {
+      winassist::activate(*x, *owner);
+    }
+  }
+  winassist::sync(*x);
 }
 
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_callCharPaletteServer(

@@ -29,6 +29,8 @@ enum class Atom : size_t {
   WmProtocols,
   WmTakeFocus,
   WmHints,
+  WmTransientFor,
+  WinassistKeptWith,
   Count
 };
 

@@ -107,6 +107,98 @@ TEST_F(DesktopTest, OnlyThisProcessesFocusableWindowsCanBeTheMainWindow) {
   EXPECT_EQ(mainWindow(*x, pid), ours);
 }
 
+TEST_F(DesktopTest, TheToolbarsOwnerIsTheMainWindowNotItsDialog) {
+  const xcb_atom_t netWmPid = x->atom(Atom::NetWmPid);
+  const xcb_atom_t transientFor = x->atom(Atom::WmTransientFor);
+  const xcb_atom_t netActive = x->atom(Atom::NetActiveWindow);
+  uint32_t main = window(x->root(), 400, 300);
+  uint32_t dialog = window(x->root(), 200, 100);
+  uint32_t toolbar = window(x->root(), 1000, 100);
+  uint32_t othersLarger = window(x->root(), 800, 600);
+  for (uint32_t w : {main, dialog, toolbar}) set32(w, netWmPid, XCB_ATOM_CARDINAL, {pid});
+  set32(othersLarger, netWmPid, XCB_ATOM_CARDINAL, {pid + 1});
+  set32(dialog, transientFor, XCB_ATOM_WINDOW, {main});
+  for (uint32_t w : {main, dialog, toolbar, othersLarger}) mapManaged(w);
+
+  // {active window, the toolbar's owner}
+  const std::pair<uint32_t, uint32_t> cases[] = {
+      {dialog, main}, {main, main}, {toolbar, main}, {othersLarger, main}, {XCB_NONE, main}};
+  for (auto [active, owner] : cases) {
+    set32(x->root(), netActive, XCB_ATOM_WINDOW, {active});
+    EXPECT_EQ(toolbarOwner(*x, pid, toolbar), owner) << "active " << active;
+  }
+}
+
+TEST_F(DesktopTest, AToolbarIsKeptWithTheFullScreenWindowUntilLetGo) {
+  const xcb_atom_t transientFor = x->atom(Atom::WmTransientFor);
+  const xcb_atom_t netWmState = x->atom(Atom::NetWmState);
+  const xcb_atom_t fullScreen = x->atom(Atom::NetWmStateFullscreen);
+  uint32_t main = window(x->root(), 400, 300);
+  uint32_t dialog = window(x->root(), 200, 100);
+  uint32_t toolbar = window(x->root(), 300, 90);
+  set32(dialog, transientFor, XCB_ATOM_WINDOW, {main});
+  auto transient = [&](uint32_t w) {
+    return x->cardinals(w, Atom::WmTransientFor, XCB_ATOM_WINDOW);
+  };
+
+  const OwnWindow windows[] = {
+      {toolbar, 300 * 90, false}, {dialog, 200 * 100, true}, {main, 400 * 300, true}};
+  EXPECT_EQ(fullScreenWindow(*x, windows), std::nullopt);
+  for (uint32_t w : {toolbar, main}) set32(w, netWmState, XCB_ATOM_ATOM, {fullScreen});
+  EXPECT_EQ(fullScreenWindow(*x, windows), main) << "a toolbar is never the full-screen window";
+
+  keepWith(*x, toolbar, main);
+  keepWith(*x, dialog, toolbar);
+  EXPECT_EQ(transient(toolbar), std::vector<uint32_t>{main});
+  EXPECT_EQ(transient(dialog), std::vector<uint32_t>{main})
+      << "a window transient for another already is left so";
+
+  letGo(*x, toolbar);
+  letGo(*x, dialog);
+  EXPECT_TRUE(transient(toolbar).empty());
+  EXPECT_EQ(transient(dialog), std::vector<uint32_t>{main}) << "a hint not ours is kept";
+
+  // Dropped and set again by someone else meanwhile: theirs.
+  keepWith(*x, toolbar, main);
+  set32(toolbar, transientFor, XCB_ATOM_WINDOW, {dialog});
+  letGo(*x, toolbar);
+  EXPECT_EQ(transient(toolbar), std::vector<uint32_t>{dialog});
+  set32(toolbar, transientFor, XCB_ATOM_WINDOW, {});
+  keepWith(*x, toolbar, main);
+  EXPECT_EQ(transient(toolbar), std::vector<uint32_t>{main}) << "an empty hint counts as none";
+  sync(*x);
+}
+
+TEST_F(DesktopTest, TheToolbarHoldsTheFocusWhenActiveOrTheFocusIsInIt) {
+  const xcb_atom_t netActive = x->atom(Atom::NetActiveWindow);
+  uint32_t main = window(x->root(), 400, 300);
+  uint32_t toolbar = window(x->root(), 300, 90);
+  uint32_t toolbarChild = window(toolbar, 300, 90);
+  for (uint32_t w : {main, toolbar}) mapManaged(w);
+  xcb_map_window(c(), toolbarChild);
+
+  struct Case {
+    const char* what;
+    uint32_t active;
+    uint32_t focus;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"active", toolbar, main, true},
+      {"the focus in a child", main, toolbarChild, true},
+      {"the focus on it", XCB_NONE, toolbar, true},
+      {"another window active and focused", main, main, false},
+      {"the focus nowhere", XCB_NONE, XCB_NONE, false},
+      {"the focus following the pointer", XCB_NONE, XCB_INPUT_FOCUS_POINTER_ROOT, false},
+  };
+  for (const Case& k : cases) {
+    set32(x->root(), netActive, XCB_ATOM_WINDOW, {k.active});
+    xcb_set_input_focus(c(), XCB_INPUT_FOCUS_POINTER_ROOT, k.focus, XCB_CURRENT_TIME);
+    sync(*x);
+    EXPECT_EQ(holdsFocus(*x, toolbar), k.holds) << k.what;
+  }
+}
+
 TEST_F(DesktopTest, ToolbarOfAWithdrawnWindowIsWrittenToItsProperties) {
   const xcb_atom_t wmHints = x->atom(Atom::WmHints);
   const uint32_t leader = window(x->root(), 1, 1);

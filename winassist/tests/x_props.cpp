@@ -9,6 +9,8 @@
 //   x_props client TITLE                waits until the window manager lists a window titled
 //                                       TITLE and prints its id
 //   x_props focus                       prints the window that holds the X input focus
+//   x_props focus-client                prints the managed client window (the one with WM_STATE)
+//                                       that holds or contains the X input focus, else 0
 //   x_props activate WINDOW             asks the window manager to activate a window, as a pager
 //   x_props wm-sync                     returns once the window manager has handled every request
 //                                       the server received before
@@ -183,6 +185,20 @@ int focus() {
   return 0;
 }
 
+int focusClient() {
+  auto r = own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  if (!r) return 1;
+  xcb_atom_t wmState = intern("WM_STATE");
+  xcb_window_t w = r->focus;
+  while (w != XCB_NONE && w != XCB_INPUT_FOCUS_POINTER_ROOT && w != root) {
+    if (values(w, wmState)) break;
+    auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+    w = tree ? tree->parent : XCB_NONE;
+  }
+  std::printf("%u\n", w == root || w == XCB_INPUT_FOCUS_POINTER_ROOT ? 0u : w);
+  return 0;
+}
+
 int activate(const char* window) {
   sendToRoot(windowArg(window), intern("_NET_ACTIVE_WINDOW"), {kSourcePager, XCB_CURRENT_TIME, 0});
   roundTrip();
@@ -211,7 +227,8 @@ int main(int argc, char** argv) {
   auto usage = [] {
     std::fprintf(stderr,
                  "usage: x_props set NAME TYPE [VALUE...] | get WINDOW NAME | "
-                 "wait WINDOW NAME [ITEM|!ITEM] | client TITLE | focus | activate WINDOW | "
+                 "wait WINDOW NAME [ITEM|!ITEM] | client TITLE | focus | focus-client | "
+                 "activate WINDOW | "
                  "wm-sync\n");
     return 2;
   };
@@ -231,6 +248,8 @@ int main(int argc, char** argv) {
     rc = client(argv[2]);
   } else if (command == "focus" && argc == 2) {
     rc = focus();
+  } else if (command == "focus-client" && argc == 2) {
+    rc = focusClient();
   } else if (command == "activate" && argc == 3) {
     rc = activate(argv[2]);
   } else if (command == "wm-sync" && argc == 2) {

@@ -126,6 +126,8 @@ public final class InterfaceCheck {
     check(
         notShown.getFocusableWindowState() && !notShown.isAlwaysOnTop(),
         "a frame that was never shown is left as it was");
+    // The toolbar has the focus, as a frame just shown has.
+    xProps("set", "_NET_ACTIVE_WINDOW", "WINDOW", tb);
     checkEquals(
         List.of(
             "GetDrawingSurface", "Lock", "GetDrawingSurfaceInfo", "FreeDrawingSurfaceInfo",
@@ -144,6 +146,11 @@ public final class InterfaceCheck {
         "message _NET_WM_STATE " + tb + " 1 _NET_WM_STATE_ABOVE 0 1",
         awaitLine("message _NET_WM_STATE ", InterfaceCheck::fromApplication),
         "the toolbar's top-level window is asked to stay above, and no other window is");
+    checkEquals(
+        "message _NET_ACTIVE_WINDOW " + main + " 1 0 " + tb,
+        awaitLine("message _NET_ACTIVE_WINDOW ", InterfaceCheck::fromApplication),
+        "the focus the toolbar had goes back to the main window");
+    checkEquals("", property(tb, "WM_TRANSIENT_FOR"), "the toolbar is nobody's transient yet");
     long[] hints = numbers(xProps("get", tb, "WM_HINTS"));
     check((hints[0] & 1) == 1 && hints[1] == 0, "the toolbar declines the input focus");
     String protocols = xProps("get", tb, "WM_PROTOCOLS");
@@ -218,6 +225,10 @@ public final class InterfaceCheck {
           "message _NET_WM_STATE " + c[1] + " 1 _NET_WM_STATE_FULLSCREEN 0 1",
           awaitLine("message _NET_WM_STATE ", InterfaceCheck::fromApplication),
           "full screen starts with active window " + c[0]);
+      checkEquals(
+          Long.decode(c[1]).toString(),
+          property(toolbar, "WM_TRANSIENT_FOR"),
+          "the toolbar goes with the full-screen window");
       xProps("set", "_NET_ACTIVE_WINDOW", "WINDOW", c[2]);
       checkEquals(
           List.of(toolbar, main, inspector),
@@ -226,6 +237,7 @@ public final class InterfaceCheck {
       check(
           !xProps("get", c[1], "_NET_WM_STATE").contains("_NET_WM_STATE_FULLSCREEN"),
           c[1] + " left full screen");
+      checkEquals("", property(toolbar, "WM_TRANSIENT_FOR"), "the toolbar is let go");
     }
     // With no window full screen each is still asked: a start the manager has not handled yet
     // leaves no trace to go by.
@@ -359,6 +371,16 @@ public final class InterfaceCheck {
 
   static long[] numbers(String values) {
     return Arrays.stream(values.trim().split(" ")).mapToLong(Long::parseLong).toArray();
+  }
+
+  /** A 32-bit property of a window as x_props prints it, empty when the window has none. */
+  static String property(String window, String name) throws Exception {
+    Process p =
+        new ProcessBuilder(System.getenv("WINASSIST_X_PROPS"), "get", window, name)
+            .redirectErrorStream(true)
+            .start();
+    String out = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8).trim();
+    return p.waitFor() == 0 ? out : "";
   }
 
   static String xProps(String... args) throws Exception {

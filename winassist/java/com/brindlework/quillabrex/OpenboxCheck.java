@@ -15,6 +15,8 @@ import java.awt.Robot;
 import java.awt.Toolkit;
 import java.awt.Window;
 import java.awt.event.InputEvent;
+import java.awt.event.KeyAdapter;
+import java.awt.event.KeyEvent;
 import java.awt.event.MouseAdapter;
 import java.awt.event.MouseEvent;
 import java.awt.event.WindowAdapter;
@@ -39,6 +41,7 @@ public final class OpenboxCheck {
   private static final long WAIT_LIMIT_MS = 10_000;
   private static final String FULLSCREEN = "_NET_WM_STATE_FULLSCREEN";
   private static final String ABOVE = "_NET_WM_STATE_ABOVE";
+  private static final String HIDDEN = "_NET_WM_STATE_HIDDEN";
 
   private static final Color MAIN_COLOUR = new Color(0x3a6ea5);
   private static final Color TOOLBAR_COLOUR = new Color(0xe8a33d);
@@ -56,6 +59,8 @@ public final class OpenboxCheck {
       case "full-screen" -> c.fullScreenEndsOnEveryWindow();
       case "full-screen-quick-stop" -> c.stopSoonAfterStartEndsFullScreen();
       case "toolbar-click" -> c.clickOnToolbarLeavesTheFocus();
+      case "toolbar-over-full-screen" -> c.toolbarFloatsOverTheFullScreenFrame();
+      case "toolbar-gives-focus-back" -> c.toolbarFloatedWithTheFocusGivesItBack();
       case "toolbar-hide-show" -> c.toolbarStaysAboveWhenShownAgain();
       default -> check(false, "unknown scenario " + scenario);
     }
@@ -157,6 +162,116 @@ public final class OpenboxCheck {
     screenshot();
   }
 
+  /**
+   * A toolbar that is a frame of its own stays over the main frame in full screen and takes a
+   * click there, while the main frame keeps the focus and full screen: floated once the frame is
+   * full screen, and again at the next full screen after the toolbar was hidden and shown. Out of
+   * full screen it no longer goes with the main frame.
+   */
+  void toolbarFloatsOverTheFullScreenFrame() throws Exception {
+    Interface canvas = new Interface();
+    Frame main = new Frame("qb-main");
+    String mainId = show(main, canvas, 0, 0, 700, 500);
+    AtomicInteger mainClicks = countClicks(canvas);
+    canvas.startFullScreen();
+    xProps("wait", mainId, "_NET_WM_STATE", FULLSCREEN);
+
+    Interface toolbar = new Interface();
+    Frame toolbarFrame = new Frame("qb-toolbar");
+    String toolbarId = show(toolbarFrame, toolbar, 100, 80, 300, 90);
+    AtomicInteger toolbarClicks = countClicks(toolbar);
+    floatToolbar(toolbar, toolbarId);
+    xProps("wait", "root", "_NET_ACTIVE_WINDOW", mainId);
+    awaitAwt("AWT focuses the main frame", main::isFocused);
+    clickOverFullScreen("floated in full screen", main, mainId, toolbar, toolbarId, mainClicks,
+        toolbarClicks);
+
+    canvas.stopFullScreen();
+    xProps("wait", mainId, "_NET_WM_STATE", "!" + FULLSCREEN);
+    runOnEdt(() -> toolbarFrame.setVisible(false));
+    xProps("wait", "root", "_NET_CLIENT_LIST", "!" + toolbarId);
+    runOnEdt(() -> toolbarFrame.setVisible(true));
+    xProps("wait", toolbarId, "_NET_WM_STATE", ABOVE);
+    activate(mainId);
+    awaitAwt("AWT focuses the main frame", main::isFocused);
+    canvas.startFullScreen();
+    xProps("wait", mainId, "_NET_WM_STATE", FULLSCREEN);
+    clickOverFullScreen("hidden and shown, then full screen again", main, mainId, toolbar,
+        toolbarId, mainClicks, toolbarClicks);
+    screenshot();
+
+    // Out of full screen the toolbar stays when the main frame is iconified and comes back.
+    canvas.stopFullScreen();
+    xProps("wait", mainId, "_NET_WM_STATE", "!" + FULLSCREEN);
+    runOnEdt(() -> main.setExtendedState(Frame.ICONIFIED));
+    xProps("wait", mainId, "_NET_WM_STATE", HIDDEN);
+    runOnEdt(() -> main.setExtendedState(Frame.NORMAL));
+    xProps("wait", mainId, "_NET_WM_STATE", "!" + HIDDEN);
+    xProps("wm-sync");
+    check(!state(toolbarId).contains(HIDDEN), "the toolbar is shown with the main frame back");
+    checkEquals("1", xProps("get", toolbarId, "WM_STATE").split(" ")[0], "the toolbar's WM_STATE");
+  }
+
+  /** Checks that the toolbar is stacked over the full-screen frame and a click reaches it. */
+  void clickOverFullScreen(String what, Frame main, String mainId, Interface toolbar,
+      String toolbarId, AtomicInteger mainClicks, AtomicInteger toolbarClicks) throws Exception {
+    xProps("wm-sync");
+    List<String> stacking = List.of(xProps("get", "root", "_NET_CLIENT_LIST_STACKING").split(" "));
+    check(
+        stacking.indexOf(toolbarId) > stacking.indexOf(mainId),
+        what + ": the toolbar is stacked over the full-screen frame: " + stacking);
+
+    int before = toolbarClicks.get();
+    Point at = onEdt(toolbar::getLocationOnScreen);
+    robot.mouseMove(at.x + toolbar.getWidth() / 2, at.y + toolbar.getHeight() / 2);
+    robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
+    robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
+    awaitAwt(what + ": a window receives the click",
+        () -> toolbarClicks.get() + mainClicks.get() > before);
+    robot.waitForIdle();
+    xProps("wm-sync");
+    robot.waitForIdle();
+    checkEquals(before + 1, toolbarClicks.get(), what + ": clicks on the toolbar");
+    checkEquals(0, mainClicks.get(), what + ": clicks on the full-screen frame under it");
+    check(state(mainId).contains(FULLSCREEN), what + ": the main frame is still full screen");
+    checkEquals(mainId, xProps("get", "root", "_NET_ACTIVE_WINDOW"), what + ": active window");
+    check(onEdt(main::isFocused), what + ": AWT's focused window is the main frame");
+  }
+
+  /**
+   * A toolbar frame shown last has the focus when it is floated: the main frame gets it back, in
+   * the window manager, the X server and AWT, and typed keys reach it (the frame owns AWT's focus:
+   * a canvas is not a focus owner by default).
+   */
+  void toolbarFloatedWithTheFocusGivesItBack() throws Exception {
+    Interface canvas = new Interface();
+    Frame main = new Frame("qb-main");
+    String mainId = show(main, canvas, 0, 0, 700, 500);
+    Interface toolbar = new Interface();
+    Frame toolbarFrame = new Frame("qb-toolbar");
+    String toolbarId = show(toolbarFrame, toolbar, 760, 80, 300, 90);
+    AtomicInteger keys = new AtomicInteger();
+    main.addKeyListener(
+        new KeyAdapter() {
+          @Override
+          public void keyPressed(KeyEvent e) {
+            if (e.getKeyCode() == KeyEvent.VK_A) keys.incrementAndGet();
+            signal();
+          }
+        });
+
+    runOnEdt(() -> toolbar.setFloatingToolbar(null));
+    xProps("wait", "root", "_NET_ACTIVE_WINDOW", mainId);
+    awaitAwt("AWT focuses the main frame", main::isFocused);
+    checkEquals(mainId, xProps("focus-client"), "the client holding the X input focus");
+    check(!onEdt(toolbarFrame::isFocused), "the toolbar frame is not focused");
+    check(state(toolbarId).contains(ABOVE), "the toolbar floats");
+
+    robot.keyPress(KeyEvent.VK_A);
+    robot.keyRelease(KeyEvent.VK_A);
+    awaitAwt("a typed key reaches the main frame", () -> keys.get() == 1);
+  }
+
   /** The toolbar hidden and shown again is still above the main frame. */
   void toolbarStaysAboveWhenShownAgain() throws Exception {
     String mainId = show(new Frame("qb-main"), null, 0, 0, 700, 500);
@@ -221,6 +336,20 @@ public final class OpenboxCheck {
     xProps("wait", "root", "_NET_ACTIVE_WINDOW", id);
     awaitAwt("AWT focuses " + title(window), window::isFocused);
     return id;
+  }
+
+  /** Counts the clicks the canvas receives. */
+  AtomicInteger countClicks(Interface canvas) {
+    AtomicInteger clicks = new AtomicInteger();
+    canvas.addMouseListener(
+        new MouseAdapter() {
+          @Override
+          public void mouseClicked(MouseEvent e) {
+            clicks.incrementAndGet();
+            signal();
+          }
+        });
+    return clicks;
   }
 
   /** Floats the toolbar from the event thread, where the application's canvas paints. */
