@@ -94,13 +94,16 @@ int Utf16Before(const QString& text, int chars) {
   return std::min<int>(pos, static_cast<int>(text.size()));
 }
 
-// A canvas replays what its Paint handler drew last.
+// A canvas replays what its Paint handler drew last; the first time it is drawn, the handler is
+// asked to paint (as the platform asks a window for its drawing), and again whenever the model
+// refreshes it.
 class CanvasView : public QWidget {
  public:
   CanvasView(Canvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    if (!canvas_.LastPaint()) canvas_.Refresh();
     QPainter p(this);
     if (auto backdrop = canvas_.Backdrop()) {
       QPixmap pm;

@@ -113,6 +113,35 @@ TEST_F(Widgets, ASheetShowsTheTitleOfTheWindowThatOwnsItThroughOtherSheets) {
   EXPECT_EQ(warning.Title(), "Senza titolo");  // the model keeps its design value
 }
 
+// A canvas shows what its Paint handler draws (the label sheets' caution icon) without the program
+// asking for a refresh first.
+TEST_F(Widgets, ACanvasShowsWhatItsPaintHandlerDrawsWhenFirstDrawn) {
+  struct Painted : gui::Window {
+    int paints = 0;
+    void Layout() override {
+      SetWidth(100);
+      SetHeight(100);
+    }
+    void CreateControls() override {
+      auto& canvas = New<gui::Canvas>("Canvas1");
+      canvas.SetBounds(20, 13, 46, 46);
+      canvas.Handlers().Bind("Paint", [this](gui::Control&, const gui::EventArgs& a) {
+        ++paints;
+        a.graphics->ForeColor = gui::Color{255, 204, 0};
+        a.graphics->FillRect(2, 2, 40, 40);
+        return false;
+      });
+    }
+  };
+  app.Start();
+  auto& w = gui::Create<Painted>();
+  w.Show();
+  desktop.Flush();
+  const QImage drawn = desktop.ViewOf(w)->WidgetOf(w.Get<gui::Canvas>("Canvas1"))->grab().toImage();
+  EXPECT_EQ(drawn.pixelColor(20, 20), QColor(255, 204, 0));
+  EXPECT_EQ(w.paints, 1);
+}
+
 TEST_F(Widgets, WindowPlacedOnTheMainScreenIsCentredThereWhenFirstShown) {
   auto& w = gui::Create<TinyWindow>();
   w.SetPlacement(2);
