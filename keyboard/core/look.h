@@ -36,10 +36,17 @@ bool ReducedLookChecked();
 // Grid columns across the window for the look: 44 extended, 36 standard, 29 reduced, 0 when no
 // look item is checked.
 int32_t LookColumns();
-// The narrowest keyboard the checked look can have: its minimum width snapped down to its columns,
-// as the sizing pass snaps a window dragged to that minimum (484 extended, 360 standard, 290
-// reduced); 0 when no look is checked.
+// The narrowest keyboard a look can have: its minimum width snapped down to its columns, as the
+// sizing pass snaps a window dragged to that minimum (484 extended, 360 standard, 290 reduced).
+// The settings file's width is read against it: every width the program leaves in the window is
+// at least this, so it reads back as itself.
+int32_t NarrowestWidth(const LookGeometry& look);
+// The same for the checked look; 0 when no look is checked.
 int32_t NarrowestLookWidth();
+// Gives the window the look's minimum size and widens a window narrower than the look's
+// narrowest keyboard to the look's minimum width (the Resized event lays the keys out): a look
+// chosen by its command or read from the settings file never leaves a keyboard under its minimum.
+void ApplyLookMinimum(KeyboardWindow& w, const LookGeometry& look);
 
 // Places one button on a grid of unit u: shown, at left and top (moved down one key pitch, 2u,
 // when the toolbar row is on), width and height factors in units, caption size u. DTasto's rule,

@@ -26,9 +26,19 @@ int32_t LookColumns() {
   return look ? look->columns : 0;
 }
 
+int32_t NarrowestWidth(const LookGeometry& look) {
+  return look.min_width - look.min_width % look.columns;
+}
+
 int32_t NarrowestLookWidth() {
   const LookGeometry* look = CheckedLook();
-  return look ? look->min_width - look->min_width % look->columns : 0;
+  return look ? NarrowestWidth(*look) : 0;
+}
+
+void ApplyLookMinimum(KeyboardWindow& w, const LookGeometry& look) {
+  w.SetMinWidth(look.min_width);
+  w.SetMinHeight(look.min_height);
+  if (w.Width() < NarrowestWidth(look)) w.SetWidth(look.min_width);
 }
 
 namespace {

@@ -65,23 +65,27 @@ KeptPlace ApplyPreferences(KeyboardWindow& w, const PreferenceLines& line,
     AspettoTastieraestesa().SetChecked(true);
     AspettoTastieraridotta().SetChecked(false);
     AspettoTastierastandard().SetChecked(false);
+    ApplyLookMinimum(w, kExtendedLook);
   } else if (platform::same_text(line[2], "standard")) {
     AspettoTastierastandard().SetChecked(true);
     AspettoTastieraestesa().SetChecked(false);
     AspettoTastieraridotta().SetChecked(false);
     w.CancTastierino();
+    ApplyLookMinimum(w, kStandardLook);
   } else if (platform::same_text(line[2], "ridotta")) {
     AspettoTastieraridotta().SetChecked(true);
     AspettoTastieraestesa().SetChecked(false);
     AspettoTastierastandard().SetChecked(false);
     w.FaiTastieraRidotta();
+    ApplyLookMinimum(w, kReducedLook);
   }
   w.SetTop(Number(line[3]));
   w.SetTop(screen.Top(w.Top()));
   w.SetLeft(Number(line[4]));
   w.SetLeft(screen.Left(w.Left()));
   // A width no keyboard of this look can have (negative, narrower than the look allows, past the
-  // largest) reads as no width, like 0: the width stays as it is.
+  // largest) reads as no width, like 0: the width stays as it is. Every width the program leaves
+  // is at least the look's narrowest, so it reads back as itself.
   const int32_t width = Number(line[5]);
   if (width > 0 && width >= NarrowestLookWidth() && width <= w.MaxWidth()) w.SetWidth(width);
   w.SuonoTasto = line[6];

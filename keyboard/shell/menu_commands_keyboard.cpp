@@ -29,10 +29,10 @@ constexpr Look kReduced  = {kReducedLook,  &Finestra1::FaiTastieraRidotta};
 
 void ChooseLook(const Look& look) {
   KeyboardWindow& k = Finestra1();
-  k.SetMinWidth(look.geometry.min_width);
-  k.SetMinHeight(look.geometry.min_height);
   for (const LookGeometry* l : kLooks) l->item().SetChecked(l == &look.geometry);
   if (look.hide_keys) (k.*look.hide_keys)();
+  // After the check marks, so that a window widened to the minimum is laid out for the new look.
+  ApplyLookMinimum(k, look.geometry);
   k.RidimensionaTastiera();
   if (platform::isOn(k.EffettoScomparsa)) {
     // Fade again to the transparency level.

@@ -330,6 +330,9 @@ TEST_F(MenuCommandsTest, LookCommandsSetMinimumsMarksAndShownKeysAndRestartTheFa
           // The sizing pass ran for the new look: the width snapped to its grid, the pitch and
           // the height from it, and the look's keys placed.
           EXPECT_EQ(w().Width() % row.columns, 0);
+          // Never narrower than the look's minimum, snapped (Reduced at 377, then Extended, gave
+          // a keyboard 352 wide).
+          EXPECT_GE(w().Width(), row.min_width - row.min_width % row.columns);
           EXPECT_EQ(w().Ltasto, 2 * (w().Width() / row.columns));
           EXPECT_EQ(w().Height(), static_cast<int>((toolbar_on ? 7 : 6) * w().Ltasto + 16));
           EXPECT_EQ(w().Tasto(26)->Height(), static_cast<int>(w().Ltasto));

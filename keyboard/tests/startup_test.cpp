@@ -18,6 +18,7 @@
 #include "keyboard/core/preferences_file.h"
 #include "keyboard/preferences/Preferenze.h"
 #include "keyboard/services.h"
+#include "keyboard/shell/AltraDimensione.h"
 #include "keyboard/shell/Info.h"
 #include "keyboard/shell/Menu.h"
 #include "keyboard/shell/startup.h"
@@ -188,8 +189,8 @@ TEST_F(StartupTest, PreferenceFilesGiveTheirState) {
          EXPECT_FALSE(p.w().Tasto(67)->Visible());
          EXPECT_FALSE(p.w().TastoOpt2->Visible());
        }},
-      {"a width no window has keeps the width", {{6, "-20"}}, [](Program& p) {
-         EXPECT_EQ(p.w().Width(), 396);
+      {"a width no window has: the look's narrowest keyboard", {{6, "-20"}}, [](Program& p) {
+         EXPECT_EQ(p.w().Width(), 484);
        }},
       {"group names", {{17, "Classe 3A"}}, [](Program& p) { EXPECT_EQ(p.w().GruppoSel, "Classe 3A"); }},
       {"group none", {{17, "none"}}, [](Program& p) { EXPECT_EQ(p.w().GruppoSel, "none"); }},
@@ -344,12 +345,13 @@ TEST_F(StartupTest, DamagedFilesGiveSoundValues) {
          EXPECT_EQ(p.w().AltezzaFinAppunti, p.w().MaxHeight());
          EXPECT_EQ(p.w().Height(), 6 * 24 + 16);
        }},
-      // Too narrow for the file's look reads as no width: the application's 400, snapped.
-      {"width 1", SoundFileWith({{6, "1"}}), width(Look::Extended, 396)},
-      {"width 4", SoundFileWith({{6, "4"}}), width(Look::Extended, 396)},
-      {"width 44", SoundFileWith({{6, "44"}}), width(Look::Extended, 396)},
-      {"width 100", SoundFileWith({{6, "100"}}), width(Look::Extended, 396)},
-      {"extended just too narrow", SoundFileWith({{6, "483"}}), width(Look::Extended, 396)},
+      // Too narrow for the file's look reads as no width: the application's 400, snapped, or the
+      // narrowest keyboard of the look where that is wider.
+      {"width 1", SoundFileWith({{6, "1"}}), width(Look::Extended, 484)},
+      {"width 4", SoundFileWith({{6, "4"}}), width(Look::Extended, 484)},
+      {"width 44", SoundFileWith({{6, "44"}}), width(Look::Extended, 484)},
+      {"width 100", SoundFileWith({{6, "100"}}), width(Look::Extended, 484)},
+      {"extended just too narrow", SoundFileWith({{6, "483"}}), width(Look::Extended, 484)},
       {"extended at its narrowest", SoundFileWith({{6, "484"}}), width(Look::Extended, 484)},
       {"standard just too narrow", SoundFileWith({{3, "standard"}, {6, "359"}}),
        width(Look::Standard, 396)},
@@ -361,6 +363,13 @@ TEST_F(StartupTest, DamagedFilesGiveSoundValues) {
        width(Look::Reduced, 290)},
       {"no look named: the application's", SoundFileWith({{3, "ovale"}, {6, "100"}}),
        width(Look::Standard, 396)},
+      // Found by fuzzing the window manager's reports: a resize below the look's minimum left a
+      // keyboard (and a line 6) narrower than the next start would read.
+      {"extended look resized by the window manager to 450", SoundFileWith({}),
+       [](Program& p) {
+         p.ui.ResizeByUser(p.w(), 450, p.w().Height());
+         EXPECT_EQ(p.w().Width(), 484);  // held at the look's minimum, 500, then snapped
+       }},
       // Long numbers read by their value: 1e-324 is below the smallest Double, 1e309 past the
       // largest.
       {"volume of 1e-324", SoundFileWith({{8, "0." + zeros323 + "1"}}),
@@ -388,6 +397,71 @@ TEST_F(StartupTest, DamagedFilesGiveSoundValues) {
       again.application().Quit();
     }
     EXPECT_EQ(prefs.read(kPreferencesFileName), written);
+  }
+}
+
+TEST_F(StartupTest, EveryWidthTheProgramLeavesReadsBackAsItselfAtTheNextStart) {
+  // What can set the keyboard's width: the window manager, the look, size and Other commands.
+  struct Action {
+    std::string name;
+    std::function<void(Program&)> act;
+  };
+  std::vector<Action> actions;
+  for (int width : {0, 352, 375, 450, 483, 499, 527, 9999}) {
+    actions.push_back({"window manager " + std::to_string(width),
+                       [width](Program& p) { p.ui.ResizeByUser(p.w(), width, p.w().Height()); }});
+  }
+  for (const char* item :
+       {"AspettoTastieraestesa", "AspettoTastierastandard", "AspettoTastieraridotta",
+        "KeyboardSmallSize", "KeyboardMidSize", "KeyboardLargeSize"}) {
+    actions.push_back({item, [item](Program& p) { ASSERT_TRUE(p.ui.ChooseMenu(item)); }});
+  }
+  for (const char* typed : {"", "350", "450", "99999"}) {
+    actions.push_back({std::string("Other \"") + typed + "\"", [typed](Program& p) {
+                         ASSERT_TRUE(p.ui.ChooseMenu("KeyboardOther"));
+                         AltraDimensione().EditFieldDimFont->UserType(typed);
+                         ASSERT_TRUE(p.ui.Key(AltraDimensione(), gui::Key::Return));
+                       }});
+  }
+  struct Start {
+    const char* look;
+    const char* width;
+  };
+  // Each look at its narrowest, where a change of look or width is most likely to go under.
+  const Start starts[] = {{"estesa", "484"}, {"standard", "360"}, {"ridotta", "290"}};
+  for (const Start& start : starts) {
+    for (const Action& action : actions) {
+      SCOPED_TRACE(std::string(start.look) + " " + start.width + ", " + action.name);
+      prefs.write(kPreferencesFileName, SoundFileWith({{3, start.look}, {6, start.width}}));
+      int left = 0;
+      {
+        Program p;
+        p.Start();
+        action.act(p);
+        left = p.w().Width();
+        // On the checked look's grid, and no narrower than its minimum snapped to that grid.
+        struct LookWidths {
+          gui::MenuItem& (*item)();
+          int columns, min_width;
+        };
+        for (const LookWidths& l : {LookWidths{&AspettoTastieraestesa, 44, 500},
+                                    LookWidths{&AspettoTastierastandard, 36, 375},
+                                    LookWidths{&AspettoTastieraridotta, 29, 290}}) {
+          if (!l.item().Checked()) continue;
+          EXPECT_EQ(left % l.columns, 0) << left;
+          EXPECT_GE(left, l.min_width - l.min_width % l.columns);
+          break;
+        }
+        p.application().Quit();
+      }
+      const std::string look_line = WrittenLines().at(2);
+      EXPECT_EQ(WrittenLines().at(5), std::to_string(left));
+      Program again;
+      again.Start();
+      EXPECT_EQ(again.w().Width(), left);
+      again.application().Quit();
+      EXPECT_EQ(WrittenLines().at(2), look_line);
+    }
   }
 }
 
@@ -624,7 +698,7 @@ TEST_F(StartupTest, ApplicationOpenRunsBeforeTheKeyboardsSoTheSavedLookAndWidthW
   EXPECT_FALSE(AspettoTastierastandard().Checked());
   EXPECT_EQ(p.w().Width(), 528);
   EXPECT_TRUE(KeyboardSmallSize().Checked());
-  EXPECT_EQ(p.w().MinWidth(), 375);
+  EXPECT_EQ(p.w().MinWidth(), 500);  // the file's look's minimum
   EXPECT_EQ(p.w().TimerTraspOFF->Mode(), 0);
   EXPECT_TRUE(p.w().Visible());
 }
