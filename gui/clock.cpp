@@ -19,7 +19,9 @@ void Clock::cancel(CallId id) {
   due_of_.erase(it);
 }
 
-bool Clock::pending(CallId id) const { return due_of_.count(id) != 0; }
+bool Clock::pending(CallId id) const {
+  return due_of_.count(id) != 0;
+}
 
 std::optional<Millis> Clock::next_due() const {
   if (calls_.empty()) return std::nullopt;
@@ -61,7 +63,8 @@ void ManualClock::advance(Millis ms) {
     if (*due > now_) now_ = *due;
     run_first_due(now_);
   }
-  now_ = target;
+  // A call that itself slept or advanced has taken time past the target: it never goes back.
+  if (now_ < target) now_ = target;
 }
 
 }  // namespace gui

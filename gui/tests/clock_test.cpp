@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,36 @@ TEST(ClockTimer, LateRepeatingTimerFiresOnceThenCountsFromThen) {
   clock.advance(100);
   EXPECT_EQ(fired, (std::vector<Millis>{450, 550}));
   EXPECT_EQ(clock.sleeps(), (std::vector<Millis>{450}));
+}
+
+TEST(ManualClock, ACallThatTakesTimeNeverMovesTheClockBack) {
+  // A call held up by a blocking wait or by a nested advance (a command that waits on the
+  // clock) ends past the step's end: the calls after it run late, and time stays where it got.
+  struct Case {
+    const char* name;
+    std::function<void(ManualClock&)> held_up;
+    std::vector<Millis> seen;
+  };
+  const Case cases[] = {
+      {"sleep", [](ManualClock& c) { c.sleep(500); }, {100, 600}},
+      // The nested step runs the call due inside it, on time.
+      {"nested advance", [](ManualClock& c) { c.advance(500); }, {100, 150}},
+  };
+  for (const auto& c : cases) {
+    ManualClock clock;
+    std::vector<Millis> seen;
+    clock.call_at(100, [&] {
+      seen.push_back(clock.now());
+      c.held_up(clock);
+    });
+    clock.call_at(150, [&] { seen.push_back(clock.now()); });
+    clock.advance(200);
+    EXPECT_EQ(seen, c.seen) << c.name;
+    EXPECT_EQ(clock.now(), 600) << c.name;
+    clock.call_after(50, [&] { seen.push_back(clock.now()); });
+    clock.advance(50);
+    EXPECT_EQ(seen.back(), 650) << c.name;
+  }
 }
 
 TEST(EventLoop, ServesReadableDescriptorsAndReturnsWhenIdleOnTestClock) {
