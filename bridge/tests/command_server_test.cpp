@@ -323,10 +323,16 @@ TEST(PrivateFolder, IsMadeOwnerOnlyAndRefusedWhenNotOursOrOpen) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_TRUE(bridge::ensure_private_folder(made, geteuid(), reason));  // again: still fine
 
-  fs::create_directories(tmp / "open");
-  chmod((tmp / "open").c_str(), 0755);
-  EXPECT_FALSE(bridge::ensure_private_folder((tmp / "open").string(), geteuid(), reason));
-  EXPECT_THAT(reason, ::testing::HasSubstr("open to other users"));
+  // Any bit for the group or for others opens the socket to them.
+  for (mode_t mode : {0755, 0750, 0770, 0710, 0705, 0701}) {
+    const fs::path open = tmp / ("open" + std::to_string(mode));
+    fs::create_directories(open);
+    chmod(open.c_str(), mode);
+    reason.clear();
+    EXPECT_FALSE(bridge::ensure_private_folder(open.string(), geteuid(), reason))
+        << std::oct << mode;
+    EXPECT_THAT(reason, ::testing::HasSubstr("open to other users")) << std::oct << mode;
+  }
 
   fs::create_symlink(made, tmp / "link");
   EXPECT_FALSE(bridge::ensure_private_folder((tmp / "link").string(), geteuid(), reason));
