@@ -1,6 +1,5 @@
 #include "bridge/command_server.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,28 +11,6 @@
 #include "bridge/command_frame.h"
 
 namespace bridge {
-namespace {
-
-bool send_all(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, 5000) != 1) return false;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 CommandServer::CommandServer(gui::EventLoop& loop, Handler handler, uid_t allowedUid)
     : loop_(loop), handler_(std::move(handler)), allowedUid_(allowedUid) {}
 
@@ -112,7 +89,7 @@ void CommandServer::accept_peers() {
       continue;
     }
     auto watch = loop_.watch(fd, [this, fd] { serve(fd); });
-    peers_[fd] = Peer{watch, {}};
+    peers_[fd] = Peer{watch, {}, 0, {}, 0};
     start_frame_clock(fd);
   }
 }
@@ -171,16 +148,53 @@ void CommandServer::serve(int fd) {
     buffer.erase(0, 4 + size_t{len});
     auto reply = handler_(command->name, command->arguments);
     // The handler may have run long; `buffer` still belongs to this live peer.
-    if (!send_all(fd, encode_frame(reply))) return drop(fd);
+    if (!answer(fd, encode_frame(reply))) return;
     start_frame_clock(fd);
   }
   if (ended) drop(fd);
+}
+
+bool CommandServer::answer(int fd, const std::string& bytes) {
+  Peer& peer = peers_.at(fd);
+  if (peer.outbox.size() + bytes.size() > kMaxQueuedBytes) {
+    drop(fd);
+    return false;
+  }
+  peer.outbox += bytes;
+  return flush(fd);
+}
+
+bool CommandServer::flush(int fd) {
+  auto it = peers_.find(fd);
+  if (it == peers_.end()) return false;
+  Peer& peer = it->second;
+  while (!peer.outbox.empty()) {
+    ssize_t n = ::send(fd, peer.outbox.data(), peer.outbox.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      peer.outbox.erase(0, static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The rest goes when the socket takes more.
+      if (peer.writable == 0) peer.writable = loop_.watch_writable(fd, [this, fd] { flush(fd); });
+      return true;
+    } else {
+      drop(fd);
+      return false;
+    }
+  }
+  if (peer.writable != 0) {
+    loop_.unwatch(peer.writable);
+    peer.writable = 0;
+  }
+  return true;
 }
 
 void CommandServer::drop(int fd) {
   auto it = peers_.find(fd);
   if (it == peers_.end()) return;
   loop_.unwatch(it->second.watch);
+  if (it->second.writable != 0) loop_.unwatch(it->second.writable);
   loop_.clock().cancel(it->second.deadline);
   ::close(fd);
   peers_.erase(it);

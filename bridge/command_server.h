@@ -15,7 +15,9 @@ namespace bridge {
 // the loop and answers with the handler's result. A frame too long or malformed ends its
 // connection with nothing handled, and so does a frame not complete within kFrameTimeoutMs of the
 // loop's clock from the connection's start or its previous answer: a stalled client must not keep
-// one of the few connections for ever.
+// one of the few connections for ever. Answers wait in the connection's queue until its socket
+// takes them, so a client that does not read holds up nobody; one whose queue grows past
+// kMaxQueuedBytes is closed.
 class CommandServer {
  public:
   // The command's name and its key/value pairs; answers the reply's fields.
@@ -38,15 +40,22 @@ class CommandServer {
   // A time-out checked this late means the loop was held up elsewhere (a command connecting to
   // Votarium), not that the client stalled.
   static constexpr gui::Millis kLoopHeldUpMs = 1000;
+  // Answers are a few bytes each: this many unread means a client that has stopped reading.
+  static constexpr size_t kMaxQueuedBytes = 64 * 1024;
 
  private:
   struct Peer {
     gui::EventLoop::WatchId watch;
     std::string buffer;
     gui::Clock::CallId deadline = 0;
+    std::string outbox;                    // answers the socket has not taken yet
+    gui::EventLoop::WatchId writable = 0;  // while the outbox holds any
   };
   void accept_peers();
   void serve(int fd);
+  // Queues an answer and sends what the socket takes; false when the connection was dropped.
+  bool answer(int fd, const std::string& bytes);
+  bool flush(int fd);
   void drop(int fd);
   void start_frame_clock(int fd);
   void frame_overdue(int fd, gui::Millis due);

@@ -9,24 +9,38 @@ namespace gui {
 
 EventLoop::WatchId EventLoop::watch(int fd, std::function<void()> on_readable) {
   WatchId id = next_watch_++;
-  watches_.emplace(id, std::make_pair(fd, std::move(on_readable)));
+  watches_.emplace(id, Watch{fd, POLLIN, std::move(on_readable)});
   return id;
 }
 
-void EventLoop::unwatch(WatchId id) { watches_.erase(id); }
+EventLoop::WatchId EventLoop::watch_writable(int fd, std::function<void()> on_writable) {
+  WatchId id = next_watch_++;
+  watches_.emplace(id, Watch{fd, POLLOUT, std::move(on_writable)});
+  return id;
+}
+
+void EventLoop::unwatch(WatchId id) {
+  watches_.erase(id);
+}
+
+void EventLoop::polled(std::vector<pollfd>& fds, std::vector<WatchId>& ids) const {
+  for (auto& [id, w] : watches_) {
+    fds.push_back(pollfd{w.fd, w.events, 0});
+    ids.push_back(id);
+  }
+}
 
 bool EventLoop::serve_descriptors(Millis wait) {
   std::vector<pollfd> fds;
   std::vector<WatchId> ids;
-  for (auto& [id, w] : watches_) {
-    fds.push_back(pollfd{w.first, POLLIN, 0});
-    ids.push_back(id);
-  }
+  polled(fds, ids);
   int timeout = static_cast<int>(std::clamp<Millis>(wait, 0, 60'000));
   bool waited = false;
   if (waiter_) {
     std::vector<int> watched;
-    for (auto& f : fds) watched.push_back(f.fd);
+    for (auto& f : fds) {
+      if (f.events == POLLIN) watched.push_back(f.fd);
+    }
     waited = waiter_(timeout, watched);
     if (quitting_ || fds.empty()) return waited;
     timeout = 0;  // the waiter did the waiting; only serve what is ready now
@@ -42,10 +56,10 @@ bool EventLoop::serve_descriptors(Millis wait) {
 bool EventLoop::serve_polled(std::vector<pollfd>& fds, const std::vector<WatchId>& ids) {
   bool served = false;
   for (size_t i = 0; i < fds.size() && !quitting_; ++i) {
-    if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    if (!(fds[i].revents & (fds[i].events | POLLHUP | POLLERR))) continue;
     auto it = watches_.find(ids[i]);  // an earlier handler may have removed it
     if (it == watches_.end()) continue;
-    auto handler = it->second.second;
+    auto handler = it->second.handler;
     handler();
     served = true;
   }
@@ -56,10 +70,7 @@ bool EventLoop::serve_ready() {
   if (quitting_ || watches_.empty()) return false;
   std::vector<pollfd> fds;
   std::vector<WatchId> ids;
-  for (auto& [id, w] : watches_) {
-    fds.push_back(pollfd{w.first, POLLIN, 0});
-    ids.push_back(id);
-  }
+  polled(fds, ids);
   if (poll(fds.data(), fds.size(), 0) <= 0) return false;
   return serve_polled(fds, ids);
 }
@@ -71,7 +82,8 @@ bool EventLoop::turn(Millis max_wait) {
   Millis wait = 0;
   if (clock_.waits_for_real() && !busy) {
     wait = max_wait;
-    if (auto due = clock_.next_due()) wait = std::min(wait, std::max<Millis>(*due - clock_.now(), 0));
+    if (auto due = clock_.next_due())
+      wait = std::min(wait, std::max<Millis>(*due - clock_.now(), 0));
   }
   busy = serve_descriptors(wait) || busy;
   return !quitting_ && (busy || clock_.waits_for_real());

@@ -180,6 +180,69 @@ TEST_F(CommandServerTest, StalledClientsHoldTheCapOnlyUntilTheirFramesAreOverdue
   close(fd);
 }
 
+// Frames sent at once, each answered with an empty frame.
+std::string frames(size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += bridge::encode_frame({"NoQuestion"});
+  return out;
+}
+
+TEST_F(CommandServerTest, AClientThatDoesNotReadItsAnswersHoldsUpNobody) {
+  // More answers than its socket takes (each small send fills a buffer of its own), fewer bytes
+  // than the queue may hold.
+  const size_t sent = 2000;
+  int idle = connect_to(path);
+  const std::string pipelined = frames(sent);
+  ASSERT_EQ(send(idle, pipelined.data(), pipelined.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(pipelined.size()));
+  pump();
+  ASSERT_EQ(handled.size(), sent);
+
+  // Another client is answered at once, and the first keeps its connection.
+  int reader = connect_to(path);
+  const std::string hello = bridge::encode_frame({"NewTVXPresentation"});
+  send(reader, hello.data(), hello.size(), MSG_NOSIGNAL);
+  EXPECT_EQ(answer(reader), be32(0));
+  EXPECT_EQ(server.connections(), 2u);
+
+  // Once the first reads, every answer it was owed comes.
+  std::string got;
+  for (size_t round = 0; round < 10 * sent && got.size() < 4 * sent; ++round) {
+    char buf[4096];
+    ssize_t n = recv(idle, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) got.append(buf, static_cast<size_t>(n));
+    pump();
+  }
+  std::string owed;
+  for (size_t i = 0; i < sent; ++i) owed += be32(0);
+  EXPECT_EQ(got, owed);
+  EXPECT_EQ(server.connections(), 2u);
+  close(idle);
+
+  // A client whose unread answers outgrow the queue is closed; the others go on.
+  int greedy = connect_to(path);
+  // Answers four times the cap: more than the socket and the queue can hold between them.
+  const std::string flood = frames(bridge::CommandServer::kMaxQueuedBytes);
+  size_t off = 0;
+  while (off < flood.size()) {
+    ssize_t n = send(greedy, flood.data() + off, flood.size() - off, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      off += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pump();
+    } else {
+      break;  // closed by the server
+    }
+  }
+  pump();
+  EXPECT_LT(off, flood.size());
+  EXPECT_EQ(server.connections(), 1u);
+  send(reader, hello.data(), hello.size(), MSG_NOSIGNAL);
+  EXPECT_EQ(answer(reader), be32(0));
+  close(greedy);
+  close(reader);
+}
+
 // The five seconds count from the connection's start, then from each answer; a frame that came in
 // time is served even when the check falls due before the loop has read it.
 TEST_F(CommandServerTest, EachFrameHasFiveSecondsFromTheLastAnswer) {
