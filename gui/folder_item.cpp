@@ -164,11 +164,6 @@ std::optional<FolderItem> FolderItem::Item(int i) const {
 }
 
 std::optional<TextInputStream> FolderItem::OpenAsTextFile() const {
-  if (Directory()) {
-    errno = EISDIR;
-    Fail("open " + path_);
-    return std::nullopt;
-  }
   auto s = TextInputStream::Open(path_);
   if (!s) Fail("open " + path_);
   return s;

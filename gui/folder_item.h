@@ -49,7 +49,8 @@ class FolderItem {
   std::optional<FolderItem> Item(int i) const;
   std::vector<FolderItem> Items() const;
 
-  // Text files.
+  // Text files. Only an ordinary file of at most TextInputStream::kMaxBytes opens: a folder, a
+  // named pipe or a device (also through a link) does not.
   std::optional<TextInputStream> OpenAsTextFile() const;
   std::optional<TextOutputStream> CreateTextFile() const;
   // Styled text: the characters go to the file as plain UTF-8 text (so a plain read gives exactly

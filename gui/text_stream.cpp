@@ -1,21 +1,62 @@
 #include "gui/text_stream.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "gui/folder_item.h"
 
 namespace gui {
 
+namespace {
+
+// Closes the descriptor, keeping errno as the failure left it.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    int saved = errno;
+    if (fd >= 0) ::close(fd);
+    errno = saved;
+  }
+};
+
+}  // namespace
+
 std::optional<TextInputStream> TextInputStream::Open(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream data;
-  data << in.rdbuf();
-  if (in.bad()) return std::nullopt;
+  // Opening a named pipe without O_NONBLOCK waits for a writer that may never come.
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  if (file.fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return std::nullopt;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return std::nullopt;
+  }
+  if (st.st_size > static_cast<off_t>(kMaxBytes)) {
+    errno = EFBIG;
+    return std::nullopt;
+  }
+  int flags = ::fcntl(file.fd, F_GETFL);
+  if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return std::nullopt;
+  // The size may have changed since (or be unknown, as in /proc): read at most one byte past the
+  // bound, to tell a file that is too long.
   TextInputStream s;
-  s.data_ = data.str();
-  return s;
+  s.data_.reserve(static_cast<size_t>(st.st_size));
+  char chunk[16384];
+  for (;;) {
+    ssize_t n = ::read(file.fd, chunk, std::min(sizeof chunk, kMaxBytes + 1 - s.data_.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return s;
+    s.data_.append(chunk, static_cast<size_t>(n));
+    if (s.data_.size() > kMaxBytes) {
+      errno = EFBIG;
+      return std::nullopt;
+    }
+  }
 }
 
 std::string TextInputStream::ReadLine() {

@@ -8,6 +8,14 @@ namespace gui {
 // line). Read whole with ReadAll.
 class TextInputStream {
  public:
+  // The largest file read: 1 MiB, some 500 pages of text, far more than any label or note a
+  // person writes, while reading it (the bytes, their characters, the toolkit's copy) stays
+  // within a few times that, and a label of that length already takes the key poster minutes.
+  static constexpr size_t kMaxBytes = size_t{1} << 20;
+
+  // Reads an ordinary file whole. Nothing (errno set) when it cannot be opened, is not an ordinary
+  // file (a named pipe, a device, a socket: EINVAL), or holds more than kMaxBytes (EFBIG). The
+  // check is made on the opened file, and a named pipe is never waited on.
   static std::optional<TextInputStream> Open(const std::string& path);
 
   std::string ReadLine();

@@ -2,7 +2,9 @@
 // file system without extended attributes too).
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -135,6 +137,56 @@ TEST(TextFiles, LinesEndInLfCrOrCrlf) {
     EXPECT_EQ(got, lines) << testing::PrintToString(std::string(bytes));
   }
   EXPECT_FALSE(gui::FolderItem((tmp / "missing").string()).OpenAsTextFile());
+}
+
+TEST(TextFiles, OnlyOrdinaryFilesOfAShowableSizeOpenAndNothingWaitsOrGrows) {
+  // Were a named pipe waited on, the test would hang: the alarm ends it instead.
+  ::alarm(60);
+  TempDir tmp;
+  ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0600), 0);
+  fs::create_symlink(tmp / "pipe", tmp / "link to a pipe");
+  fs::create_symlink("/dev/zero", tmp / "link to zero");
+  fs::create_directories(tmp / "folder");
+  const size_t max = gui::TextInputStream::kMaxBytes;
+  tmp.write("largest", std::string(max, 'x'));
+  tmp.write("too large", std::string(max + 1, 'x'));
+  tmp.write("sparse", "");
+  ASSERT_EQ(::truncate((tmp / "sparse").c_str(), off_t{1} << 40), 0);  // a terabyte of nothing
+  fs::create_symlink(tmp / "largest", tmp / "link to a file");
+
+  struct Case {
+    const char* name;
+    bool opens;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"pipe",           false},
+      {"link to a pipe", false},
+      {"link to zero",   false},
+      {"folder",         false},
+      {"too large",      false},
+      {"sparse",         false},
+      {"largest",        true},
+      {"link to a file", true},
+  };
+  // clang-format on
+  gui::EditField field;
+  field.SetStyled(true);
+  for (const auto& c : cases) {
+    gui::FolderItem item((tmp / c.name).string());
+    auto in = item.OpenAsTextFile();
+    ASSERT_EQ(in.has_value(), c.opens) << c.name;
+    if (in) {
+      EXPECT_EQ(in->ReadAll().size(), max) << c.name;
+    } else {
+      EXPECT_FALSE(item.LastError().empty()) << c.name;
+    }
+    // A styled load that fails leaves the field as it was.
+    field.SetText("before");
+    EXPECT_EQ(item.OpenStyledEditField(field), c.opens) << c.name;
+    EXPECT_EQ(field.Text().size(), c.opens ? max : 6) << c.name;
+  }
+  ::alarm(0);
 }
 
 TEST(TextFiles, WritingReplacesTheFileWholeOrLeavesItAsItWas) {

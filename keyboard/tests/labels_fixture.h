@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "gui/edit_field.h"
 #include "gui/folder_item.h"
 #include "gui/list_box.h"
+#include "gui/text_stream.h"
 #include "keyboard/labels/AvvisoLabel.h"
 #include "keyboard/labels/FinestraLabel.h"
 #include "keyboard/labels/group_sheets.h"
@@ -81,6 +83,14 @@ class LabelsTest : public KeyboardTest {
     field.SetStyled(true);
     field.SetStyledText(runs);
     ASSERT_TRUE(gui::FolderItem((root() / group / title).string()).SaveStyledEditField(field));
+  }
+  // Beside an ordinary label "a": a named pipe, a link to an endless device and a file longer than
+  // the program reads, each listed as a label of `group`.
+  void LabelsThatAreNoOrdinaryFiles(const std::string& group) const {
+    Label(group, "a", "A");
+    ASSERT_EQ(::mkfifo((root() / group / "b pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root() / group / "c zero");
+    Label(group, "d huge", std::string(gui::TextInputStream::kMaxBytes + 1, 'x'));
   }
   static std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

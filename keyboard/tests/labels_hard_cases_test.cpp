@@ -2,6 +2,7 @@
 // refuses, groups whose names differ only in case, names that are not UTF-8, a link listed as a
 // label, and a file system that keeps no styles.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -300,6 +301,23 @@ TEST_F(LabelHardCasesTest, ALinkListedAsALabelIsDeletedAsTheLinkLeavingWhatItPoi
   EXPECT_EQ(Read(root() / "G" / "a"), "A");
   EXPECT_EQ(Read(elsewhere / "kept"), "kept");
   ExpectNoSheet();
+}
+
+TEST_F(LabelHardCasesTest, ALabelThatIsNoOrdinaryFileIsNotPreviewedAndNothingWaits) {
+  ::alarm(60);  // a pipe waited on would hang the test: the alarm ends it
+  LabelsThatAreNoOrdinaryFiles("G");
+  auto& m = Manager();
+  SelectGroup("G");
+  ASSERT_EQ(Rows(*m.ListBox1), (Strings{"a", "b pipe", "c zero", "d huge"}));
+  ClickRow(*m.ListBox1, 0);
+  ASSERT_EQ(m.EditField1->Text(), "A");
+  // As for a folder listed as a label: it cannot be loaded, and the preview stays.
+  for (int row : {1, 2, 3}) {
+    ClickRow(*m.ListBox1, row);
+    EXPECT_EQ(m.ListBox1->ListIndex(), row);
+    EXPECT_EQ(m.EditField1->Text(), "A") << row;
+  }
+  ::alarm(0);
 }
 
 TEST_F(LabelHardCasesTest, WithoutExtendedAttributesALabelIsSavedAsItsTextAndTheSheetCloses) {

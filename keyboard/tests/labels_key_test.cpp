@@ -1,5 +1,6 @@
 // The label key: the menu it builds from disk at every press, what each row does, the hover look.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "keyboard/labels/label_key.h"
 #include "keyboard/tests/labels_fixture.h"
@@ -108,6 +109,21 @@ TEST_F(LabelKeyTest, EveryLabelRowTypesThePlainTextOfTheFileItShows) {
   }
   EXPECT_EQ(w().GruppoSel, "G");
   EXPECT_EQ(gui::Existing<LabelManagerWindow>(), nullptr);
+}
+
+TEST_F(LabelKeyTest, ALabelThatIsNoOrdinaryFileTypesNothingAndNothingWaits) {
+  ::alarm(60);  // a pipe waited on would hang the test: the alarm ends it
+  LabelsThatAreNoOrdinaryFiles("G");
+  w().GruppoSel = "G";
+  Press();
+  ASSERT_EQ(Menu(), (std::vector<std::string>{"a", "b pipe", "c zero", "d huge", "-", "G"}));
+  // As for a label whose file has gone: the empty text.
+  for (int row : {1, 2, 3, 0}) {
+    ui.clipboard = "before";
+    Press(row);
+    EXPECT_EQ(ui.clipboard, row == 0 ? "A" : "") << row;
+  }
+  ::alarm(0);
 }
 
 TEST_F(LabelKeyTest, GroupRowsStillChooseWhenTheCurrentGroupHoldsOnlyInvisibleItems) {
