@@ -9,9 +9,6 @@
 #include <cstring>
 
 namespace testing_support {
-namespace {
-
-// "" once this process has a mount namespace of its own whose mounts reach no other.
 std::string PrivateMounts() {
   static const std::string error = [] {
     if (::unshare(CLONE_NEWNS) != 0)
@@ -22,8 +19,6 @@ std::string PrivateMounts() {
   }();
   return error;
 }
-
-}  // namespace
 
 RamfsDir::RamfsDir() {
   error_ = PrivateMounts();

@@ -4,6 +4,10 @@
 
 namespace testing_support {
 
+// "" once this process has a mount namespace of its own whose mounts reach no other (made on
+// first use); else why not.
+std::string PrivateMounts();
+
 // A fresh folder on a ramfs, a file system that keeps no extended attributes, mounted in a mount
 // namespace of this process's own (made on first use, its mounts private), so nothing outside the
 // process sees it and it goes with the process. Needs root; error() says why it could not be made.

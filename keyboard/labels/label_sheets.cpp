@@ -70,11 +70,16 @@ void FinestraNuovaLabel::PushButton1_Action(gui::PushButton&) {
     return;
   }
   gui::FolderItem label = folder->Child(title);
+  const std::string old_title = manager.ModificaLabel ? manager.ListBox1->Text() : title;
+  // Whether the selected row still names the label on disk.
+  bool row_on_disk = true;
   if (manager.ModificaLabel) {
-    auto old = ItemNamed(*folder, manager.ListBox1->Text());
+    auto old = ItemNamed(*folder, old_title);
     switch (old ? RenameWithoutReplacing(*old, title) : RenameResult::Missing) {
       case RenameResult::Done:
+        break;
       case RenameResult::Missing:  // gone meanwhile: the text goes under the new title
+        row_on_disk = false;
         break;
       case RenameResult::Taken:
         Refuse(*this, Warning::LabelTitleTaken);
@@ -86,6 +91,15 @@ void FinestraNuovaLabel::PushButton1_Action(gui::PushButton&) {
   }
   // Kept open on failure, so the typed text is not lost.
   if (!label.SaveStyledEditField(*EditField2)) {
+    // The label goes back under its old title, as the list shows it, so that OK again renames it
+    // once more; where that cannot be, the list is read again and shows where it now is.
+    if (old_title != title && row_on_disk) {
+      row_on_disk = RenameWithoutReplacing(label, old_title) == RenameResult::Done;
+    }
+    if (!row_on_disk) {
+      FillList(*manager.ListBox1, *folder);
+      SelectNamedRow(*manager.ListBox1, label.Name());
+    }
     Refuse(*this, Warning::LabelNotSaved);
     return;
   }

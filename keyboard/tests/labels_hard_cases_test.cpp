@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "keyboard/tests/labels_fixture.h"
+#include "testing/full_fs_dir.h"
 #include "testing/ramfs_dir.h"
 
 namespace keyboard::tests {
@@ -346,6 +347,60 @@ TEST_F(LabelHardCasesTest, WithoutExtendedAttributesALabelIsSavedAsItsTextAndThe
   EXPECT_EQ(Rows(*m.ListBox1), (Strings{"renamed"}));
   EXPECT_EQ(Read(ramfs.path() / "Gruppi" / "G" / "renamed"), "Dear Sir");
   ExpectNoSheet();  // no warning, no sheet left open
+  ui.CloseByUser(m);
+}
+
+TEST_F(LabelHardCasesTest, AfterASaveWithoutRoomTheListShowsTheLabelsAsTheyAreOnDisk) {
+  testing_support::FullFsDir full;
+  ASSERT_TRUE(full.ok()) << full.error();
+  const fs::path group = full.path() / "Gruppi" / "G";
+  application().CartellaGruppi = gui::FolderItem((full.path() / "Gruppi").string());
+  fs::create_directories(group);
+  std::ofstream(group / "a") << "A";
+  std::ofstream(group / "b") << "old";
+  auto& m = Manager();
+  SelectGroup("G");
+  ASSERT_TRUE(full.Fill());
+
+  // "b" becomes "b2": the rename is made, the save finds no room, and "b" is "b" again.
+  ClickRow(*m.ListBox1, 1);
+  InSheet<LabelSheet>([&](LabelSheet& s) {
+    s.EditField1->SetText("b2");
+    s.EditField2->SetText("new");
+    ui.Click(*s.PushButton1);
+  });
+  ExpectWarning(&shown);
+  InSheet<LabelSheet>([&](LabelSheet& s) {
+    EXPECT_EQ(Rows(*m.ListBox1), (Strings{"a", "b"}));
+    EXPECT_EQ(Names(group), (Strings{"a", "b"}));
+    EXPECT_EQ(Read(group / "b"), "old");
+    // With room again, OK once more makes the one label.
+    full.Free();
+    ui.Click(*s.PushButton1);
+  });
+  ui.Click(*m.BevelButton6);
+  EXPECT_EQ(shown, "The label could not be saved!");
+  EXPECT_EQ(Rows(*m.ListBox1), (Strings{"a", "b2"}));
+  EXPECT_EQ(Names(group), (Strings{"a", "b2"}));
+  EXPECT_EQ(Read(group / "b2"), "new");
+  ExpectNoSheet();
+
+  // A label gone meanwhile: its text finds no room under the new title, and the list, read
+  // again, no longer shows it.
+  ClickRow(*m.ListBox1, 0);
+  fs::remove(group / "a");
+  ASSERT_TRUE(full.Fill());
+  shown.clear();
+  InSheet<LabelSheet>([&](LabelSheet& s) {
+    s.EditField1->SetText("a2");
+    ui.Click(*s.PushButton1);
+  });
+  ExpectWarningThenCancel<LabelSheet>();
+  ui.Click(*m.BevelButton6);
+  EXPECT_EQ(shown, "The label could not be saved!");
+  EXPECT_EQ(Rows(*m.ListBox1), (Strings{"b2"}));
+  EXPECT_EQ(Names(group), (Strings{"b2"}));
+  ExpectNoSheet();
   ui.CloseByUser(m);
 }
 
