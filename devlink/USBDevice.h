@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,6 +47,11 @@ class USBDevice {
 
   // DFU 1.1 requests. The two reads give the count received (6, 1) or 0.
   bool dfuDetach();
+  // Fills the `length` bytes of a block, zero-filled before; false: the block is not sent.
+  using BlockFiller = std::function<bool(uint8_t* bytes, size_t length)>;
+  // The block is built by `fill` only once the handle and the length are known good, so a length
+  // no control transfer carries builds nothing.
+  bool dfuDownload(uint16_t block, int length, const BlockFiller& fill);
   bool dfuDownload(uint16_t block, const uint8_t* data, int length);
   int dfuGetStatus(uint8_t* status);  // 6 bytes
   bool dfuClearStatus();
@@ -101,9 +107,12 @@ class USBDevice {
     libusb_device_handle* handle_ = nullptr;
   };
 
-  static constexpr int kNoHandle = -1000;  // the request was not sent: no handle
-  int dfuRequest(const char* name, uint8_t requestType, uint8_t request, uint16_t value,
-                 uint8_t* data, int length);
+  static constexpr int kNoHandle = -1000;   // the request was not sent: no handle
+  static constexpr int kNotFilled = -1001;  // the request was not sent: its block was not made
+  // Sends a request with a data stage of `length` bytes held in `data`: made by `fill` for a block
+  // to the device (zeros without one), the answer for a request from it.
+  int dfuRequest(const char* name, uint8_t requestType, uint8_t request, uint16_t value, int length,
+                 std::vector<uint8_t>& data, const BlockFiller& fill = nullptr);
   bool dfuNoData(const char* name, uint8_t request);
   int dfuRead(const char* name, uint8_t request, uint8_t* destination, int size);
 

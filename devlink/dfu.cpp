@@ -27,7 +27,7 @@ constexpr unsigned int kTimeoutMs = 5000;
 }  // namespace
 
 int USBDevice::dfuRequest(const char* name, uint8_t requestType, uint8_t request, uint16_t value,
-                          uint8_t* data, int length) {
+                          int length, std::vector<uint8_t>& data, const BlockFiller& fill) {
   HandleUse use(*this);
   if (!use.handle()) {
     consoleLine(std::string("DEVLINK: DFU ") + name + " Failed. m_usb_handle was NULL.");
@@ -35,12 +35,15 @@ int USBDevice::dfuRequest(const char* name, uint8_t requestType, uint8_t request
   }
   // A length no control transfer can carry fails as a request would, once the handle is known.
   if (length < 0 || length > 0xFFFF) return LIBUSB_ERROR_INVALID_PARAM;
-  return libusb_control_transfer(use.handle(), requestType, request, value, 0, data,
+  data.assign(static_cast<size_t>(length), 0);
+  if (fill && !fill(data.data(), data.size())) return kNotFilled;
+  return libusb_control_transfer(use.handle(), requestType, request, value, 0, data.data(),
                                  static_cast<uint16_t>(length), kTimeoutMs);
 }
 
 bool USBDevice::dfuNoData(const char* name, uint8_t request) {
-  int rc = dfuRequest(name, kClassOut, request, 0, nullptr, 0);
+  std::vector<uint8_t> none;
+  int rc = dfuRequest(name, kClassOut, request, 0, 0, none);
   if (rc == kNoHandle) return false;
   if (rc >= 0) {
     consoleLine(std::string("DEVLINK: DFU ") + name + " Succeeded.");
@@ -62,11 +65,11 @@ bool USBDevice::dfuAbort() {
   return dfuNoData("Abort", DFU_ABORT);
 }
 
-bool USBDevice::dfuDownload(uint16_t block, const uint8_t* data, int length) {
-  std::vector<uint8_t> buffer;
-  if (length > 0 && length <= 0xFFFF) buffer.assign(data, data + length);
-  int rc = dfuRequest("Download", kClassOut, DFU_DNLOAD, block, buffer.data(), length);
-  if (rc == kNoHandle) return false;
+bool USBDevice::dfuDownload(uint16_t block, int length, const BlockFiller& fill) {
+  std::vector<uint8_t> bytes;
+  int rc = dfuRequest("Download", kClassOut, DFU_DNLOAD, block, length, bytes, fill);
+  // A block that could not be made is the caller's failure (a Java exception), not the device's.
+  if (rc == kNoHandle || rc == kNotFilled) return false;
   // A block of length 0 ends the download: it succeeds without a byte sent.
   if (rc >= 0 && (rc > 0 || length == 0)) {
     consoleLine("DEVLINK: DFU Download Succeeded.  Bytes written (" + std::to_string(rc) + ")");
@@ -76,12 +79,19 @@ bool USBDevice::dfuDownload(uint16_t block, const uint8_t* data, int length) {
   return false;
 }
 
+bool USBDevice::dfuDownload(uint16_t block, const uint8_t* data, int length) {
+  return dfuDownload(block, length, [data](uint8_t* bytes, size_t n) {
+    if (n > 0) std::memcpy(bytes, data, n);
+    return true;
+  });
+}
+
 int USBDevice::dfuRead(const char* name, uint8_t request, uint8_t* destination, int size) {
-  uint8_t answer[8] = {};
-  int rc = dfuRequest(name, kClassIn, request, 0, answer, size);
+  std::vector<uint8_t> answer;
+  int rc = dfuRequest(name, kClassIn, request, 0, size, answer);
   if (rc == kNoHandle) return 0;
   if (rc >= size) {
-    std::memcpy(destination, answer, static_cast<size_t>(size));
+    std::memcpy(destination, answer.data(), static_cast<size_t>(size));
     consoleLine(std::string("DEVLINK: DFU ") + name + " Succeeded.  Bytes received (" +
                 std::to_string(rc) + ")");
     return size;

@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,17 +27,27 @@ std::shared_ptr<USBDevice> checkedDevice(jlong handle, const char* native) {
   return device;
 }
 
+// The low bytes of the array's first characters into `out` (zero-filled before), as many as fit
+// it or the array holds.
+bool lowBytes(JNIEnv* env, jcharArray array, uint8_t* out, size_t length) {
+  if (array == nullptr) return false;
+  const size_t take = std::min<size_t>(static_cast<size_t>(env->GetArrayLength(array)), length);
+  jchar chars[256];
+  for (size_t at = 0; at < take; at += std::size(chars)) {
+    const size_t n = std::min(std::size(chars), take - at);
+    env->GetCharArrayRegion(array, static_cast<jsize>(at), static_cast<jsize>(n), chars);
+    if (env->ExceptionCheck()) return false;
+    std::transform(chars, chars + n, out + at,
+                   [](jchar c) { return static_cast<uint8_t>(c & 0xFF); });
+  }
+  return true;
+}
+
 // The low bytes of the first `length` characters (fewer when the array is shorter), zero-filled.
 bool reportBytes(JNIEnv* env, jcharArray array, int length, std::vector<uint8_t>& out) {
   if (array == nullptr) return false;
   out.assign(static_cast<size_t>(std::max(length, 0)), 0);
-  const jsize take = std::min<jsize>(env->GetArrayLength(array), std::max(length, 0));
-  std::vector<jchar> chars(static_cast<size_t>(take));
-  env->GetCharArrayRegion(array, 0, take, chars.data());
-  if (env->ExceptionCheck()) return false;
-  std::transform(chars.begin(), chars.end(), out.begin(),
-                 [](jchar c) { return static_cast<uint8_t>(c & 0xFF); });
-  return true;
+  return lowBytes(env, array, out.data(), out.size());
 }
 
 jbyteArray byteArray(JNIEnv* env, const uint8_t* bytes, jsize length) {
@@ -200,12 +211,11 @@ JNIEXPORT jboolean JNICALL Java_quorvalentix_dm_connections_usb_NativeUSB_dfuDow
     JNIEnv* env, jclass, jlong handle, jint block, jcharArray data, jint length) {
   auto device = checkedDevice(handle, __func__);
   if (!device || data == nullptr) return JNI_FALSE;
-  // No buffer is made for a length no control transfer can carry; the device refuses that length
-  // after its handle check.
-  std::vector<uint8_t> bytes;
-  if (length >= 0 && length <= 0xFFFF && !reportBytes(env, data, length, bytes)) return JNI_FALSE;
-  return device->dfuDownload(static_cast<uint16_t>(block), bytes.data(), length) ? JNI_TRUE
-                                                                                 : JNI_FALSE;
+  // The device checks its handle and the length, then has the block made from the characters.
+  bool sent = device->dfuDownload(
+      static_cast<uint16_t>(block), length,
+      [env, data](uint8_t* bytes, size_t n) { return lowBytes(env, data, bytes, n); });
+  return sent ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jbyteArray JNICALL

@@ -120,6 +120,39 @@ TEST_F(DfuTest, DownloadLengthsNoControlTransferCarriesAreRefused) {
   EXPECT_EQ(emu->controlRequests().size(), before);
 }
 
+TEST_F(DfuTest, TheBlockIsMadeOnlyForAnOpenDeviceAndALengthAControlTransferCarries) {
+  std::vector<size_t> made;  // the length of each block asked for
+  auto fill = [&](uint8_t* bytes, size_t n) {
+    made.push_back(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i + 1);
+    return true;
+  };
+  const size_t before = emu->controlRequests().size();
+  for (int length : {-1, 0x10000, 0x7FFFFFFF}) {
+    SCOPED_TRACE(length);
+    log.clear();
+    EXPECT_FALSE(device.dfuDownload(1, length, fill));
+    EXPECT_EQ(log.console(), std::vector<std::string>{"DEVLINK: DFU Download Failed.\n"});
+  }
+  EXPECT_EQ(emu->controlRequests().size(), before);
+  EXPECT_TRUE(made.empty());
+
+  // A block that cannot be made (a Java exception) is not sent, and the device says nothing.
+  log.clear();
+  EXPECT_FALSE(device.dfuDownload(2, 3, [](uint8_t*, size_t) { return false; }));
+  EXPECT_EQ(emu->controlRequests().size(), before);
+  EXPECT_TRUE(log.console().empty());
+
+  EXPECT_TRUE(device.dfuDownload(3, 3, fill));
+  EXPECT_EQ(made, std::vector<size_t>{3});
+  EXPECT_EQ(lastRequest().data, (std::vector<uint8_t>{1, 2, 3}));
+
+  device.close_Device();
+  made.clear();
+  EXPECT_FALSE(device.dfuDownload(4, 3, fill));
+  EXPECT_TRUE(made.empty());
+}
+
 TEST_F(DfuTest, AnswerAfterASecondIsWithinTheTimeOut) {
   // Real time: a device slow to answer, well inside the five seconds a request may take.
   emu->setControlDelay(0xA1, 3, std::chrono::milliseconds(1000));
