@@ -119,10 +119,21 @@ class Notifier : public std::enable_shared_from_this<Notifier> {
 
   void startInterestedEventsThread() {
     threadId_ = std::this_thread::get_id();
-    if (hotplugEventsThread()) consoleLine("DEVLINK: Register for Hotplug Events Successful!");
-    if (registerForPowerEvents()) consoleLine("DEVLINK: Register for Power Events Successful!");
-    if (registerForDisplayReconfiguration())
+    // Unsubscribe may come while a registration runs (the first arrivals call into Java): what is
+    // not registered by then never is, so no source is taken (logind's sleep delay among them)
+    // for a subscription already ending.
+    if (!stopped() && hotplugEventsThread())
+      consoleLine("DEVLINK: Register for Hotplug Events Successful!");
+    if (stopped()) {
+      power_.reset();
+    } else if (registerForPowerEvents()) {
+      consoleLine("DEVLINK: Register for Power Events Successful!");
+    }
+    if (stopped()) {
+      display_.reset();
+    } else if (registerForDisplayReconfiguration()) {
       consoleLine("DEVLINK: Register for Display Reconfiguration Events Successful!");
+    }
     runLoop();
     release();
   }

@@ -1,5 +1,6 @@
 #pragma once
 // Power and display sources that tests trigger by hand; they record what the library asked.
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -7,27 +8,29 @@
 
 namespace devlink_test {
 
+// Each subscribe makes one source, numbered in the order they are made; messages go to the source
+// of the latest subscription that has registered and not yet let go, so a source an earlier
+// subscription still holds never takes them.
 class FakePowerSource : public devlink::PowerSource {
  public:
-  // The source of the current subscription, or none.
-  static FakePowerSource* current() {
-    std::lock_guard lock(mutex());
-    return instance();
-  }
   static std::unique_ptr<devlink::PowerSource> make() {
     return std::make_unique<FakePowerSource>();
   }
   static inline bool failToStart = false;
 
+  FakePowerSource() {
+    std::lock_guard lock(mutex());
+    number_ = ++made();
+  }
   ~FakePowerSource() override {
     std::lock_guard lock(mutex());
-    if (instance() == this) instance() = nullptr;
+    registered().erase(number_);
   }
   bool start(Handler handler) override {
     if (failToStart) return false;
     std::lock_guard lock(mutex());
     handler_ = std::move(handler);
-    instance() = this;
+    registered()[number_] = this;
     ++starts();
     return true;
   }
@@ -37,7 +40,7 @@ class FakePowerSource : public devlink::PowerSource {
   }
   bool stop() override {
     std::lock_guard lock(mutex());
-    if (instance() == this) instance() = nullptr;
+    registered().erase(number_);
     return true;
   }
   // Delivers a message as the power management would, from the test's thread.
@@ -45,8 +48,8 @@ class FakePowerSource : public devlink::PowerSource {
     Handler handler;
     {
       std::lock_guard lock(mutex());
-      if (!instance()) return false;
-      handler = instance()->handler_;
+      if (registered().empty()) return false;
+      handler = registered().rbegin()->second->handler_;
     }
     handler(messageType, argument);
     return true;
@@ -58,6 +61,16 @@ class FakePowerSource : public devlink::PowerSource {
   static int startCount() {
     std::lock_guard lock(mutex());
     return starts();
+  }
+  // The number of the source the latest subscribe made (0 before any).
+  static int lastMade() {
+    std::lock_guard lock(mutex());
+    return made();
+  }
+  // The number of the source messages go to now (0 when none is registered).
+  static int receiving() {
+    std::lock_guard lock(mutex());
+    return registered().empty() ? 0 : registered().rbegin()->first;
   }
   static void reset() {
     std::lock_guard lock(mutex());
@@ -71,9 +84,9 @@ class FakePowerSource : public devlink::PowerSource {
     static std::mutex m;
     return m;
   }
-  static FakePowerSource*& instance() {
-    static FakePowerSource* p = nullptr;
-    return p;
+  static std::map<int, FakePowerSource*>& registered() {
+    static std::map<int, FakePowerSource*> r;
+    return r;
   }
   static std::vector<long>& allowed() {
     static std::vector<long> a;
@@ -83,6 +96,11 @@ class FakePowerSource : public devlink::PowerSource {
     static int n = 0;
     return n;
   }
+  static int& made() {
+    static int n = 0;
+    return n;
+  }
+  int number_ = 0;
   Handler handler_;
 };
 

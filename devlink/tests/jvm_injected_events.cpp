@@ -49,9 +49,14 @@ JNIEXPORT jlongArray JNICALL Java_quorvalentix_devlinktest_InjectedEvents_waits(
   return out;
 }
 
-JNIEXPORT jint JNICALL Java_quorvalentix_devlinktest_InjectedEvents_powerRegistrations(JNIEnv*,
-                                                                                       jclass) {
-  return FakePowerSource::startCount();
+JNIEXPORT jint JNICALL Java_quorvalentix_devlinktest_InjectedEvents_lastPowerSource(JNIEnv*,
+                                                                                    jclass) {
+  return FakePowerSource::lastMade();
+}
+
+JNIEXPORT jint JNICALL Java_quorvalentix_devlinktest_InjectedEvents_receivingPowerSource(JNIEnv*,
+                                                                                         jclass) {
+  return FakePowerSource::receiving();
 }
 
 }  // extern "C"

@@ -405,6 +405,27 @@ TEST_F(NotificationTest, UnsubscribeLeavesTheCallbackInProgressAndLaterEventsRea
   EXPECT_TRUE(eventually([&] { return jvm.attached() == 0; }));
 }
 
+TEST_F(NotificationTest, NothingMoreIsRegisteredOnceUnsubscribeHasBegun) {
+  EmulatedDevice& board = testbed.add(spec(2, 0x078C));
+  // The first arrival's call into Java holds the thread before it registers for power and display.
+  std::atomic<bool> inCallback{false}, release{false};
+  jvm.onCall = [&](const JavaCall&) {
+    inCallback = true;
+    while (!release) std::this_thread::yield();
+  };
+  devlink::subscribeUSBChangeEvents(jvm.env());
+  ASSERT_TRUE(eventually([&] { return inCallback.load(); }));
+  devlink::unsubscribeUSBChangeEvents();
+  release = true;
+  ASSERT_TRUE(eventually([] { return !devlink::libraryContextAlive(); }));  // the thread has ended
+  EXPECT_EQ(FakePowerSource::startCount(), 0);
+  EXPECT_FALSE(log.hasLine("DEVLINK: registerForPowerEvents(): Entered."));
+  EXPECT_FALSE(log.hasLine("DEVLINK: registerForDisplayReconfiguration(): Entered."));
+  EXPECT_FALSE(
+      log.hasLine("DEVLINK: Deregistration of System Power Events Notfication Successful!"));
+  EXPECT_EQ(jvm.calls(), std::vector{hotPlug(board.url(), 1)});
+}
+
 TEST_F(NotificationTest, JavaMayUnsubscribeAndSubscribeAgainFromItsCallback) {
   subscribe();
   jvm.onCall = [&](const JavaCall& call) {

@@ -21,8 +21,10 @@ public final class EventsJvmTest {
     check(NativeUSB.connectNativeUsb(handle, boardUrl), "open the board");
 
     NativeUSB.subscribeUSBChangeEvents();
+    int source = InjectedEvents.lastPowerSource();
     check(DeviceDiscoveryService.awaitEvents(1).equals(List.of("hotplug " + boardUrl + " 1")),
         "the attached board");
+    awaitPowerSource(source);
 
     // Unplugging the open board stops its reader; Java hears after the product's wait.
     EmulatedUsb.unplug(board);
@@ -68,11 +70,12 @@ public final class EventsJvmTest {
    */
   private static void unsubscribeWhileTheHandlerWaitsForItsLock(String tabletUrl)
       throws Exception {
-    int registrations = InjectedEvents.powerRegistrations();
     NativeUSB.subscribeUSBChangeEvents();
+    int source = InjectedEvents.lastPowerSource();
     check(DeviceDiscoveryService.awaitEvents(7).get(6).equals("hotplug " + tabletUrl + " 1"),
         "the tablet again");
-    awaitPowerRegistrations(++registrations);
+    awaitPowerSource(source);
+    int next;
     synchronized (DeviceDiscoveryService.class) {
       check(InjectedEvents.power(0xE0000300, 50), "wake delivered");
       awaitBlockedIn("handleSystemPowerEvent");
@@ -84,6 +87,7 @@ public final class EventsJvmTest {
       InjectedEvents.display(0, 0x11);
       // A new subscription at once works; its first handler waits for the lock too.
       NativeUSB.subscribeUSBChangeEvents();
+      next = InjectedEvents.lastPowerSource();
       awaitBlockedIn("handleUSBHotPlugEvent");
     }
     // The handler in progress finishes, and the new subscription's (the monitor picks the order).
@@ -92,18 +96,19 @@ public final class EventsJvmTest {
               .equals(Set.of("power 3", "hotplug " + tabletUrl + " 1")),
         "the handler in progress and the new subscription's: " + events);
     // The new thread registers for power once its first handler has returned.
-    awaitPowerRegistrations(++registrations);
+    awaitPowerSource(next);
     check(InjectedEvents.power(0xE0000300, 52), "wake through the new subscription");
     events = DeviceDiscoveryService.awaitEvents(10);
     check(events.get(9).equals("power 3") && events.size() == 10, "nothing else: " + events);
     NativeUSB.unsubscribeUSBChangeEvents();
   }
 
-  // Waits for the notification thread to register for power, not for a time.
-  private static void awaitPowerRegistrations(int n) {
+  // Waits for the notification thread to register the power source its subscribe made, not for a
+  // time, nor for any source: one an earlier subscription holds still is not this one.
+  private static void awaitPowerSource(int source) {
     long deadline = System.nanoTime() + 20_000_000_000L;
-    while (InjectedEvents.powerRegistrations() < n) {
-      check(System.nanoTime() < deadline, "registered for power " + n + " times");
+    while (InjectedEvents.receivingPowerSource() != source) {
+      check(System.nanoTime() < deadline, "power source " + source + " registered");
       Thread.onSpinWait();
     }
   }

@@ -18,6 +18,8 @@ final class InjectedEvents {
   static native long[] allowed();
   /** The library's waits, in milliseconds. */
   static native long[] waits();
-  /** How many subscriptions have registered for power messages since install. */
-  static native int powerRegistrations();
+  /** The number of the power source the latest subscribe made. */
+  static native int lastPowerSource();
+  /** The number of the registered power source that power messages go to; 0 when none is. */
+  static native int receivingPowerSource();
 }
