@@ -1,6 +1,10 @@
 #include "platform/background_audio.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -43,10 +47,19 @@ struct BackgroundAudio::Shared {
   // straight through, on the caller's thread alone.
   enum class Stage { kIdle, kSettingUp, kHandingOn, kReady, kClosed };
 
-  Shared(SetUp s, Voice v) : set_up(std::move(s)), expected(std::move(v)) {}
+  Shared(SetUp s, Voice v)
+      : set_up(std::move(s)),
+        expected(std::move(v)),
+        late_failures(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~Shared() {
+    if (late_failures >= 0) close(late_failures);
+  }
 
   const SetUp set_up;
   const Voice expected;
+  // Counts the texts that waited and could not be spoken; the set-up thread adds, the program's
+  // loop reads (the descriptor is the hand-over between the two).
+  const int late_failures;
 
   std::mutex mutex;  // guards everything below
   std::condition_variable changed;
@@ -93,6 +106,12 @@ struct BackgroundAudio::Shared {
     hand_on(lock);
   }
 
+  void report_late_failure() const {
+    const uint64_t one = 1;
+    // Adding to the counter fails only when it is full: failures are waiting to be seen anyway.
+    if (write(late_failures, &one, sizeof one) != sizeof one) return;
+  }
+
   // Plays and speaks what waited, and what is asked meanwhile, until nothing waits.
   void hand_on(std::unique_lock<std::mutex>& lock) {
     while (stage != Stage::kClosed) {
@@ -115,10 +134,13 @@ struct BackgroundAudio::Shared {
       if (sound && parts.sound) parts.sound->play(*sound, at);
       if (who) {
         if (!channel && voice && parts.speech) channel = parts.speech->new_channel(asked.voice);
+        bool spoken = false;
         if (channel) {
           apply_literal_flags(*channel, asked);
-          channel->speak(said);
+          spoken = channel->speak(said);
         }
+        // It was answered as started: the failure is told now, as a failure to start would be.
+        if (!spoken) report_late_failure();
       }
       lock.lock();
       if (who && !who->released) who->real = std::move(channel);
@@ -216,6 +238,13 @@ class LateSpeech : public Speech {
     }
     if (shared_->known_no_voice()) return nullptr;
     return std::make_unique<LateChannel>(shared_, voice);
+  }
+
+  int late_failures() const override { return shared_->late_failures; }
+  bool take_late_failure() override {
+    uint64_t count = 0;
+    return shared_->late_failures >= 0 &&
+           read(shared_->late_failures, &count, sizeof count) == sizeof count && count > 0;
   }
 
  private:

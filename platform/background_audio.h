@@ -20,7 +20,9 @@ struct AudioParts {
 //
 // Until the set-up is done the services answer at once as if voice and device were there (the
 // default voice is `expected`): the last sound played and the last text spoken wait, and the
-// thread plays and speaks them once it is ready; a channel released meanwhile says nothing. From
+// thread plays and speaks them once it is ready; a channel released meanwhile says nothing. A
+// text that waited and then could not be spoken (no voice, no channel, no device) is reported
+// once through the speech's late failures, for the program's loop to show. From
 // then on every answer is the set-up's: without a voice there is no default voice and no channel,
 // without a device sounds and speech do not start. Once the thread has handed on what waited, the
 // calls go straight to what the set-up made, on the caller's thread.

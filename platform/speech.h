@@ -29,6 +29,13 @@ class Speech {
   virtual std::optional<Voice> default_voice() = 0;
   // A new channel speaking with `voice`; null when none can be had.
   virtual std::unique_ptr<SpeechChannel> new_channel(const Voice& voice) = 0;
+
+  // Speech whose speak() may answer true before it knows it can speak reports a text it then
+  // could not speak, later, as a late failure: late_failures() is a descriptor that becomes
+  // readable when one has happened (-1 for speech that always answers at once), and
+  // take_late_failure() answers whether one has happened since it was last asked.
+  virtual int late_failures() const { return -1; }
+  virtual bool take_late_failure() { return false; }
 };
 
 }  // namespace platform

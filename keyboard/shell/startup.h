@@ -21,8 +21,9 @@ struct StartupOptions {
 
 // Start-up up to the event loop, in this order: the platform services installed (what the
 // program's plugins give it, all bound at once), the document file type "text", the application
-// object with its menu bar, the 26 menu handlers bound by item name, the keyboard window created
-// (hidden, its Open held for the loop). Answers the application object; run it with Run().
+// object with its menu bar (and the speech's late failures watched on its loop), the 26 menu
+// handlers bound by item name, the keyboard window created (hidden, its Open held for the loop).
+// Answers the application object; run it with Run(). The services must outlive it.
 std::unique_ptr<app> StartProgram(gui::Backend& backend, gui::Clock& clock,
                                   const platform::Services& services,
                                   const StartupOptions& options = {});

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <future>
+#include <memory>
 
 #include <algorithm>
 #include <string>
@@ -13,7 +15,9 @@
 #include "keyboard/services.h"
 #include "keyboard/shell/startup.h"
 #include "keyboard/tests/typing_fixture.h"
+#include "platform/background_audio.h"
 #include "platform/keyboard_layout.h"
+#include "platform/speech_fake.h"
 #include "testing/temp_dir.h"
 
 namespace keyboard::tests {
@@ -267,6 +271,70 @@ TEST(SpeechFailureBox, TimersTypingBehindTheBoxDoNotStackMoreBoxes) {
     ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
   } else {
     ::unsetenv("XDG_CONFIG_HOME");
+  }
+}
+
+TEST(SpeechFailureBox, ATextThatWaitedForTheSpeechSetUpAndWasNotSpokenShowsTheBoxOnce) {
+  struct Row {
+    const char* name;
+    bool voice;  // without one the set-up makes no speech; with one, speaking fails (no device)
+  };
+  for (const Row& row : {Row{"no voice", false}, Row{"no sound device", true}}) {
+    SCOPED_TRACE(row.name);
+    testing_support::TempDir prefs;
+    const char* old_home = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = old_home ? old_home : "";
+    ::setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // The real hand-over: the set-up runs on a thread of its own, held until the text waits.
+    platform::BackgroundAudio audio(
+        [&] {
+          released.wait();
+          platform::AudioParts parts;
+          if (row.voice) {
+            auto speech = std::make_unique<platform::FakeSpeech>();
+            speech->set_speak_fails(true);
+            parts.speech = std::move(speech);
+          }
+          return parts;
+        },
+        platform::Voice{"en"});
+    platform::FakeServices fakes;
+    gui::testing::HeadlessDriver ui;
+    ForgetResources();
+    StartupOptions options;
+    options.resource_folder = ResourceFolder();
+    {
+      auto program = StartProgram(ui, ui.clock,
+                                  {fakes.key_poster, fakes.keyboard_layout, audio.speech(),
+                                   fakes.sound, fakes.transparency, fakes.front_process},
+                                  options);
+      ui.Start();
+      KeyboardWindow& w = Finestra1();
+      w.Parla = "acceso";
+      w.Scrivi(26);
+      EXPECT_EQ(ui.Messages(), Log{}) << "answered as started while the set-up runs";
+
+      release.set_value();
+      ASSERT_TRUE(audio.wait_until_ready());
+      program->Loop().turn(0);
+      EXPECT_EQ(ui.Messages(), (Log{"Can't speak :-("}));
+      program->Loop().turn(0);
+      EXPECT_EQ(ui.Messages().size(), 1u) << "once";
+      // From now on the failure is known at once.
+      w.Scrivi(26);
+      EXPECT_EQ(ui.Messages().size(), 2u);
+      program->Loop().turn(0);
+      EXPECT_EQ(ui.Messages().size(), 2u);
+    }
+    ClearServices();
+    ForgetResources();
+    if (old_home) {
+      ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
   }
 }
 

@@ -62,6 +62,13 @@ void WatchRecaptions(std::function<void()> watcher) {
   RecaptionWatcher() = std::move(watcher);
 }
 
+void ShowSpeechFailure() {
+  if (SpeechBoxShown()) return;
+  SpeechBoxShown() = true;
+  gui::MsgBox("Can't speak :-(");
+  SpeechBoxShown() = false;
+}
+
 void Highlight(KeyboardWindow& w, gui::BevelButton& button, bool over) {
   if (platform::isOn(w.EvidenziaTasto)) button.SetValue(over);
 }
@@ -145,10 +152,7 @@ void Finestra1::PronunciaUSA(const std::string& testo) {
     started = sc->speak(testo);
   }
   // No voice or no channel is speaking that did not start.
-  if (started || SpeechBoxShown()) return;
-  SpeechBoxShown() = true;
-  gui::MsgBox("Can't speak :-(");
-  SpeechBoxShown() = false;
+  if (!started) ShowSpeechFailure();
 }
 
 void Finestra1::AttivaMenuContestuale() {

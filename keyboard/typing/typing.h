@@ -47,6 +47,9 @@ void WatchRecaptions(std::function<void()> watcher);
 // only its twin is set here.
 void ToggleFromButton(KeyboardWindow& w, const Modifier& m, bottone& clicked);
 
+// Speaking did not start: "Can't speak :-(" in a modal box, unless that box is up already.
+void ShowSpeechFailure();
+
 // The hover highlight of a key button: its Value follows the pointer while EvidenziaTasto is on.
 void Highlight(KeyboardWindow& w, gui::BevelButton& button, bool over);
 

@@ -3,6 +3,7 @@
 #include "platform/background_audio.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -105,6 +106,12 @@ class HeldAudio {
   std::unique_ptr<BackgroundAudio> audio_;
 };
 
+// Whether a late failure of the speech is waiting to be seen: its descriptor is readable.
+bool LateFailureWaits(Speech& speech) {
+  pollfd p{speech.late_failures(), POLLIN, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
+}
+
 // How many samples espeak-ng gives `text` spoken with both literal flags on (the same text gives
 // a few samples more or less from one time to the next).
 size_t ReferenceSamples(const fs::path& out, const std::string& text) {
@@ -194,6 +201,8 @@ TEST(BackgroundAudio, TheLastTextSpokenBeforeOrDuringTheSetUpIsSpokenOnceReadyAs
     wait_until_spoken(*held.made[0]);
     EXPECT_NEAR(double(samples_in(out).size()), double(spelled), 0.05 * double(spelled))
         << "the last text, spelled as the flags asked";
+    EXPECT_FALSE(LateFailureWaits(held->speech()));
+    EXPECT_FALSE(held->speech().take_late_failure());
 
     // Once ready the channel speaks straight away, and new channels are the set-up's own.
     fs::remove(out);
@@ -216,9 +225,10 @@ TEST(BackgroundAudio, AChannelReleasedBeforeTheSetUpIsDoneSaysNothing) {
   ASSERT_TRUE(held->wait_until_ready());
   EXPECT_TRUE(held.made.empty());
   EXPECT_TRUE(samples_in(out).empty());
+  EXPECT_FALSE(held->speech().take_late_failure()) << "nothing waited: nothing failed";
 }
 
-TEST(BackgroundAudio, WithoutVoiceOrDeviceAnswersAsTheSetUpFoundOnceItIsKnown) {
+TEST(BackgroundAudio, WithoutVoiceOrDeviceAnswersAsTheSetUpFoundOnceItIsKnownAndToldOnce) {
   struct Row {
     const char* what;
     bool device;
@@ -235,13 +245,21 @@ TEST(BackgroundAudio, WithoutVoiceOrDeviceAnswersAsTheSetUpFoundOnceItIsKnown) {
     ASSERT_NE(channel, nullptr);
     EXPECT_TRUE(channel->speak("a"));
     EXPECT_TRUE(held->sound().play(wav(100, 80), 100));
+    ASSERT_GE(held->speech().late_failures(), 0);
+    EXPECT_FALSE(LateFailureWaits(held->speech()));
 
     held.Release();
     ASSERT_TRUE(held->wait_until_ready());
+    // The text answered as started could not be spoken: told once, for the program to show.
+    EXPECT_TRUE(LateFailureWaits(held->speech()));
+    EXPECT_TRUE(held->speech().take_late_failure());
+    EXPECT_FALSE(LateFailureWaits(held->speech()));
+    EXPECT_FALSE(held->speech().take_late_failure());
     EXPECT_EQ(held->speech().default_voice().has_value(), r.voice_after);
     EXPECT_EQ(held->speech().new_channel(Voice{kEspeakVoice}) != nullptr, r.voice_after);
     // Speech that does not start, on the channel given out before it was known too.
     EXPECT_FALSE(channel->speak("a"));
+    EXPECT_FALSE(held->speech().take_late_failure()) << "a failure answered at once is not late";
     EXPECT_EQ(held->sound().play(wav(100, 80), 100), r.sound_after);
     if (!r.voice_after) {
       EXPECT_TRUE(held.made.empty()) << "nothing was spoken without a voice";
@@ -296,6 +314,7 @@ TEST(BackgroundAudio, WhileWhatWaitedIsHandedOnTheAnswersAreTheSetUpsOwn) {
                                                 ? std::vector<std::string>{"play a 10", "play b 20"}
                                                 : std::vector<std::string>{"play a 10"};
     EXPECT_EQ(sounds.events(), played);
+    EXPECT_FALSE(audio.speech().take_late_failure()) << "no text waited";
   }
 }
 
