@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include <fontconfig/fontconfig.h>
 
@@ -209,6 +210,22 @@ WindowView* Desktop::ViewOf(const Window& window) const {
 
 // ---- the loop
 
+namespace {
+
+// Runs a loop of Qt's own (a dialog, a pop-up menu). Opened from inside the model's wait, that wait
+// cannot return to serve the model's descriptors until it ends: they are served as they become
+// ready instead (ServeOutsideWait), as for a loop opened outside the wait, and a ready one is not
+// left to wake Qt again and again.
+template <typename Run>
+auto QtOwnLoop(bool& waiting, Run run) {
+  const bool was_waiting = std::exchange(waiting, false);
+  auto result = run();
+  waiting = was_waiting;
+  return result;
+}
+
+}  // namespace
+
 bool Desktop::Wait(Millis max_wait, const std::vector<int>& fds) {
   Flush();
   Bury();
@@ -216,14 +233,14 @@ bool Desktop::Wait(Millis max_wait, const std::vector<int>& fds) {
   Watch(fds);
   auto* dispatcher = QAbstractEventDispatcher::instance();
   bool served = false;
-  waiting_ = true;
+  const bool was_waiting = std::exchange(waiting_, true);
   if (max_wait > 0) {
     deadline_->start(static_cast<int>(std::min<Millis>(max_wait, INT_MAX)));
     served = dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
   } else {
     served = dispatcher->processEvents(QEventLoop::AllEvents);
   }
-  waiting_ = false;
+  waiting_ = was_waiting;
   Rearm();
   Bury();
   return served;
@@ -416,7 +433,7 @@ int Desktop::PopUp(BevelButton& button) {
     if (WindowView* view = ViewOf(*owner))
       at = view->mapToGlobal(QPoint(button.Left(), button.Top() + button.Height()));
   }
-  QAction* chosen = menu.exec(at);
+  QAction* chosen = QtOwnLoop(waiting_, [&] { return menu.exec(at); });
   SyncWithServer();
   return chosen ? chosen->data().toInt() : -1;
 }
@@ -435,7 +452,7 @@ int Desktop::RunDialog(QDialog& dialog) {
   dialog.show();
   dialog.raise();
   dialog.activateWindow();
-  if (dialog.isVisible()) loop.exec();
+  if (dialog.isVisible()) QtOwnLoop(waiting_, [&] { return loop.exec(); });
   std::erase(dialogs_, &dialog);
   SyncWithServer();
   return dialog.result();

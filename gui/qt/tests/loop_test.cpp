@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include "gui/qt/tests/tiny_window.h"
 
@@ -37,6 +40,47 @@ TEST_F(Loop, WatchedDescriptorsAreStillServed) {
   ASSERT_EQ(write(fds[1], "x", 1), 1);
   app.Loop().turn(0);
   EXPECT_EQ(served, 1);
+  app.Loop().unwatch(id);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST_F(Loop, ADescriptorReadyWhileADialogOpenedInsideTheWaitIsUpIsServedThen) {
+  // A click handled inside the model's wait opens a message box: the wait cannot return to serve
+  // the descriptors until the box ends, so they are served as they become ready (a quit signal,
+  // a late speech failure), not left ready for the whole box.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  bool box_up_when_served = false;
+  int served = 0;
+  auto box_up = [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (qobject_cast<QDialog*>(top) && top->isVisible()) return true;
+    return false;
+  };
+  auto id = app.Loop().watch(fds[0], [&] {
+    char c;
+    if (read(fds[0], &c, 1) != 1) return;
+    ++served;
+    box_up_when_served = box_up();
+    app.Quit();  // ends the box too
+  });
+  // Should the descriptor never be served, the box ends after a generous bound all the same.
+  QTimer::singleShot(10'000, [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QDialog*>(top); box && box->isVisible()) box->reject();
+  });
+  QMetaObject::invokeMethod(
+      qApp,
+      [&] {
+        QTimer::singleShot(0, [&] { EXPECT_EQ(write(fds[1], "x", 1), 1); });  // inside the box
+        desktop.MessageBox("Can't speak :-(");
+      },
+      Qt::QueuedConnection);
+  app.Loop().turn(0);
+  EXPECT_EQ(served, 1);
+  EXPECT_TRUE(box_up_when_served);
+  EXPECT_TRUE(app.Loop().quitting());
   app.Loop().unwatch(id);
   close(fds[0]);
   close(fds[1]);
