@@ -314,6 +314,7 @@ TEST(SpeechFailureBox, ATextThatWaitedForTheSpeechSetUpAndWasNotSpokenShowsTheBo
       KeyboardWindow& w = Finestra1();
       w.Parla = "acceso";
       w.Scrivi(26);
+      w.Scrivi(27);  // its channel cuts the first text short: only this one waits
       EXPECT_EQ(ui.Messages(), Log{}) << "answered as started while the set-up runs";
 
       release.set_value();
