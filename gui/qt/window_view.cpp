@@ -405,8 +405,15 @@ void WindowView::resizeEvent(QResizeEvent* e) {
 void WindowView::TakeSize(QSize now) {
   if (now == QSize(model_->Width(), model_->Height())) {
     asked_sizes_.clear();
+    turning_back_.reset();
     return;
   }
+  if (turning_back_ && Steady::now() - *turning_back_ < kAskLife && FillsScreen(now)) {
+    // The maximised size, reported after the state: the model keeps its own, asked again.
+    desktop_.Schedule(*this);
+    return;
+  }
+  turning_back_.reset();
   if (Consume(asked_sizes_, now)) {
     // An earlier ask answered: the model's latest, if it differs, is asked (again) at the next
     // Apply, in case the window manager dropped it (it does while a window is maximised).
@@ -414,6 +421,7 @@ void WindowView::TakeSize(QSize now) {
     return;
   }
   before_user_resize_ = QSize(model_->Width(), model_->Height());
+  user_resized_at_ = Steady::now();
   model_->UserResize(now.width(), now.height());
   if (model_) desktop_.Schedule(*this);
 }
@@ -428,6 +436,10 @@ void WindowView::changeEvent(QEvent* e) {
 // answers with its own. The window leaves the maximised state, or the window manager would keep
 // it at the screen's size whatever the model asks.
 void WindowView::Unmaximize() {
+  if (!model_->MaximizeButton()) {
+    TurnBackMaximise();
+    return;
+  }
   const QSize before(model_->Width(), model_->Height());
   QSize maximised = size();
   if (QScreen* s = screen()) {
@@ -444,6 +456,36 @@ void WindowView::Unmaximize() {
   asked_sizes_.push_back({before, now});
   if (before_user_resize_.isValid()) asked_sizes_.push_back({before_user_resize_, now});
   TakeSize(maximised);
+  desktop_.Schedule(*this);
+}
+
+// Whether a window of that size, with its frame, fills the free area of its screen (as a maximise
+// leaves it).
+bool WindowView::FillsScreen(QSize size) const {
+  QScreen* s = screen();
+  if (!s) return false;
+  const QSize frame = frameGeometry().size() - geometry().size();
+  const QSize area = s->availableGeometry().size();
+  return size.width() + frame.width() >= area.width() &&
+         size.height() + frame.height() >= area.height();
+}
+
+// A maximise where the design has no maximise button (the window manager offers one anyway) is
+// undone: the window leaves the state and keeps the size it had, which a maximised size that
+// reached the model just before the state did gives back.
+void WindowView::TurnBackMaximise() {
+  {
+    Raised ours(applying_);
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+  }
+  const auto now = Steady::now();
+  turning_back_ = now;
+  if (before_user_resize_.isValid() && now - user_resized_at_ < kAskLife &&
+      size() == QSize(model_->Width(), model_->Height())) {
+    const QSize back = std::exchange(before_user_resize_, QSize());
+    model_->UserResize(back.width(), back.height());
+    if (!model_) return;
+  }
   desktop_.Schedule(*this);
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -95,6 +96,8 @@ class WindowView : public QWidget {
   void CheckPlace();
   void TakeSize(QSize now);
   void Unmaximize();
+  void TurnBackMaximise();
+  bool FillsScreen(QSize size) const;
   void AttachToParent();
   Qt::WindowFlags FlagsFor() const;
   // What kind of control it is, found once per control: a dynamic_cast for every control on
@@ -118,7 +121,7 @@ class WindowView : public QWidget {
   std::map<const Control*, QWidget*> widgets_;
   std::map<const Control*, QRect> drawn_;  // where each bevel button was last drawn
   std::unordered_map<const Control*, Kind> kinds_;
-  QRect to_draw_;                          // what Apply() found to draw again
+  QRect to_draw_;  // what Apply() found to draw again
   bool draw_all_ = false;
   BevelFaces faces_;
   std::vector<Control*> changed_;  // since the last Apply(), in the order they changed
@@ -135,6 +138,9 @@ class WindowView : public QWidget {
   bool placed_ = false;
   bool applying_ = false;     // our own geometry and state changes: not the user's
   QSize before_user_resize_;  // the model's size before the last resize it took from the user
+  Steady::time_point user_resized_at_;
+  // Since when a maximise is being turned back, until the window has the model's size again.
+  std::optional<Steady::time_point> turning_back_;
 };
 
 }  // namespace gui::qt

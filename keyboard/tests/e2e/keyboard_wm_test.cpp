@@ -273,6 +273,47 @@ TEST_F(KeyboardUnderWindowManager, ResizesAndAMaximiseByTheWindowManagerKeepTheW
   ExpectKeysFollowTheWindow("maximised");
 }
 
+// Counts the window-state changes (maximised, normal) a window's widget hears of.
+class StateChanges : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::WindowStateChange) ++count;
+    return false;
+  }
+};
+
+// The mini window's design has no maximise button, but openbox offers one on every window: a
+// maximise is turned back, the window keeps its size (it would otherwise cover the screen and
+// swap with the keyboard under a resting pointer), and the user can still resize it.
+TEST_F(KeyboardUnderWindowManager, AMaximiseOfTheMiniWindowIsTurnedBackAndItStaysResizable) {
+  auto& k = Finestra1();
+  ClickOn(k.Get<gui::RectControl>("TastoMINI"));
+  auto& mini = keyboard::Finestra2();
+  ASSERT_TRUE(Settles(mini));
+  const int width = mini.Width(), height = mini.Height(), saved_width = k.Fin2Width;
+  StateChanges changes;
+  View(mini).installEventFilter(&changes);
+  hand->Maximize(Xid(mini));
+  EXPECT_TRUE(WaitFor([&] { return changes.count > 0; })) << "no maximise reached the window";
+  EXPECT_TRUE(WaitFor([&] {
+    return Settles(mini) && !Server(mini).Has("_NET_WM_STATE_MAXIMIZED_HORZ") &&
+           Server(mini).width == width && Server(mini).height == height;
+  })) << "the mini window is "
+      << Describe(Server(mini)) << ", the model " << mini.Width() << "x" << mini.Height();
+  EXPECT_EQ(mini.Width(), width);
+  EXPECT_EQ(mini.Height(), height);
+  EXPECT_EQ(k.Fin2Width, saved_width);
+  View(mini).removeEventFilter(&changes);
+
+  hand->Resize(Xid(mini), 150, 40);
+  EXPECT_TRUE(WaitFor([&] { return mini.Width() == 150 && mini.Height() == 40 && Agrees(mini); }))
+      << "the mini window is " << Describe(Server(mini));
+  EXPECT_EQ(k.Fin2Width, 150);
+}
+
 TEST_F(KeyboardUnderWindowManager, LookAndSizeCommandsKeepTheWindowMappedWithItsKeys) {
   const char* commands[] = {"KeyboardLargeSize",       "AspettoTastieraridotta",
                             "AspettoTastierastandard", "KeyboardSmallSize",
