@@ -16,9 +16,11 @@ Xvfb::Xvfb() {
   int fds[2];
   if (pipe(fds) != 0) return;
   // -displayfd: the server chooses a free display and writes its number when it is ready.
+  // -noreset: a server resets when its last client leaves, and a reset forgets a SIGTERM that
+  // came during it (the server then never ends).
   const std::string fd = std::to_string(fds[1]);
-  const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
-                        "1024x768x24", "-nolisten",  "tcp",      nullptr};
+  const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen",  "0",
+                        "1024x768x24", "-nolisten",  "tcp",      "-noreset", nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
