@@ -66,6 +66,9 @@ class Window {
   GUI_PROPERTY(int, MinHeight, 64)
   GUI_PROPERTY(int, MaxWidth, 32000)
   GUI_PROPERTY(int, MaxHeight, 32000)
+  // The program's other windows come up in front of this one, and beside it where the screen
+  // has room: a floating window whose keys type into them.
+  GUI_PROPERTY(bool, OwnWindowsInFront, false)
 
  public:
   int Left() const { return left_; }

@@ -17,6 +17,7 @@
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "gui/qt/control_view.h"
 #include "gui/qt/menu_view.h"
 #include "gui/qt/window_view.h"
+#include "gui/qt/x11_stacking.h"
 #include "gui/qt/x11_sync.h"
 #include "gui/window.h"
 
@@ -206,6 +208,142 @@ uint64_t Desktop::NativeWindow(const Window& window) const {
 WindowView* Desktop::ViewOf(const Window& window) const {
   auto it = views_.find(&window);
   return it == views_.end() ? nullptr : it->second;
+}
+
+// ---- the keys in reach
+
+namespace {
+
+// What the window manager's frame adds around a shown window's client area.
+QMargins FrameOf(const QWidget& w) {
+  const QRect frame = w.frameGeometry(), client = w.geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                  frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+int Overlap(const QRect& a, const QRect& b) {
+  const QRect both = a.intersected(b);
+  return both.isEmpty() ? 0 : both.width() * both.height();
+}
+
+// Moves a frame into `area` where it fits there.
+QRect Within(QRect frame, const QRect& area) {
+  if (frame.right() > area.right()) frame.moveRight(area.right());
+  if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+  if (frame.left() < area.left()) frame.moveLeft(area.left());
+  if (frame.top() < area.top()) frame.moveTop(area.top());
+  return frame;
+}
+
+}  // namespace
+
+WindowView* Desktop::KeysView(const WindowView* preferred) const {
+  WindowView* found = nullptr;
+  for (const auto& [window, view] : views_) {
+    if (!window->OwnWindowsInFront() || !window->Visible()) continue;
+    if (view == preferred) return view;
+    if (!found) found = view;
+  }
+  return found;
+}
+
+QPoint Desktop::BesideKeys(QRect want) const {
+  // The keys windows' frames, where the model puts them; a new window's frame is taken to be as
+  // wide as theirs (the same window manager draws both).
+  std::vector<QRect> keys;
+  QMargins frame;
+  for (const auto& [window, view] : views_) {
+    if (!window->OwnWindowsInFront() || !window->Visible()) continue;
+    const QMargins margins = view->isVisible() ? FrameOf(*view) : QMargins();
+    frame = margins;
+    keys.push_back(QRect(window->Left(), window->Top(), window->Width(), window->Height())
+                       .marginsAdded(margins));
+  }
+  if (keys.empty()) return want.topLeft();
+  QRect area;
+  if (QScreen* screen = QGuiApplication::screenAt(want.center())) {
+    area = screen->availableGeometry();
+  } else if (QScreen* primary = QGuiApplication::primaryScreen()) {
+    area = primary->availableGeometry();
+  }
+  const QRect wanted = want.marginsAdded(frame);
+  auto covered = [&](const QRect& r) {
+    int sum = 0;
+    for (const QRect& k : keys) sum += Overlap(r, k);
+    return sum;
+  };
+  if (covered(wanted) == 0) return want.topLeft();
+  // A gap between the frames, so neither edge hides the other's.
+  constexpr int kGap = 2;
+  std::vector<QRect> places;
+  for (const QRect& k : keys) {
+    QRect r = wanted;
+    r.moveRight(k.left() - 1 - kGap);
+    places.push_back(r);
+    r = wanted;
+    r.moveLeft(k.right() + 1 + kGap);
+    places.push_back(r);
+    r = wanted;
+    r.moveBottom(k.top() - 1 - kGap);
+    places.push_back(r);
+    r = wanted;
+    r.moveTop(k.bottom() + 1 + kGap);
+    places.push_back(r);
+  }
+  QRect best = wanted;
+  int best_cover = covered(wanted);
+  int best_distance = 0;
+  for (QRect r : places) {
+    if (!area.isEmpty()) r = Within(r, area);
+    const int cover = covered(r);
+    const int distance = (r.topLeft() - wanted.topLeft()).manhattanLength();
+    if (cover < best_cover || (cover == best_cover && distance < best_distance)) {
+      best = r;
+      best_cover = cover;
+      best_distance = distance;
+    }
+  }
+  return best.topLeft() + QPoint(frame.left(), frame.top());
+}
+
+void Desktop::KeysShown(WindowView& keys) {
+  if (!app_) return;
+  keys.winId();
+  QWindow* parent = keys.windowHandle();
+  // Back to front, so that the front one ends in front; a sheet stays with the window it is
+  // attached to.
+  const std::vector<Window*> windows = app_->Windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    WindowView* view = ViewOf(**it);
+    if (!view || view == &keys || (*it)->OwnWindowsInFront() || !view->isVisible()) continue;
+    if (!((*it)->Frame() == 8 && (*it)->SheetParent()) && view->windowHandle()) {
+      view->windowHandle()->setTransientParent(parent);
+      SetTransientFor(view->winId(), keys.winId());
+    }
+    view->raise();
+  }
+  for (QDialog* dialog : dialogs_) {
+    if (dialog->windowHandle()) dialog->windowHandle()->setTransientParent(parent);
+    SetTransientFor(dialog->winId(), keys.winId());
+    dialog->raise();
+  }
+}
+
+void Desktop::InFrontOfKeys(QWidget& window) {
+  WindowView* keys = KeysView();
+  if (!keys) return;
+  window.winId();
+  keys->winId();
+  if (window.windowHandle()) window.windowHandle()->setTransientParent(keys->windowHandle());
+  QRect want = window.geometry();
+  if (!window.testAttribute(Qt::WA_Moved)) {
+    // Where the toolkit would put it: centred on the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->availableGeometry();
+      want.moveCenter(area.center());
+    }
+  }
+  window.move(BesideKeys(want));
 }
 
 // ---- the loop
@@ -449,7 +587,10 @@ int Desktop::RunDialog(QDialog& dialog) {
   QEventLoop loop;
   QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
   dialogs_.push_back(&dialog);
+  dialog.adjustSize();
+  InFrontOfKeys(dialog);
   dialog.show();
+  if (WindowView* keys = KeysView()) SetTransientFor(dialog.winId(), keys->winId());
   dialog.raise();
   dialog.activateWindow();
   if (dialog.isVisible()) QtOwnLoop(waiting_, [&] { return loop.exec(); });

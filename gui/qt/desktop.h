@@ -16,6 +16,8 @@ class QApplication;
 class QDialog;
 class QMenu;
 class QObject;
+class QPoint;
+class QRect;
 class QSocketNotifier;
 class QSystemTrayIcon;
 class QTimer;
@@ -84,6 +86,18 @@ class Desktop : public Backend {
 
   // The native window (an X window id on X11) drawing `window`, made on first ask; 0 when closed.
   uint64_t NativeWindow(const Window& window) const;
+
+  // The windows the program's others come up in front of (the keyboard's, whose keys type into
+  // them): a shown one, preferring `preferred`, or null.
+  WindowView* KeysView(const WindowView* preferred = nullptr) const;
+  // Where a window whose client area the program wants at `want` opens: there when its frame
+  // covers none of the shown keys windows; else beside them, the nearest such place on the screen;
+  // and where the screen has no room beside them, the place that covers least of them.
+  QPoint BesideKeys(QRect want) const;
+  // A keys window came up: the program's other windows shown now go in front of it again.
+  void KeysShown(WindowView& keys);
+  // A window of the toolkit's own (a dialog) opens beside the keys and in front of them.
+  void InFrontOfKeys(QWidget& window);
 
   // Opacity for a transparency level: 0 opaque, larger more transparent, never invisible.
   static double OpacityFor(int level);

@@ -18,6 +18,7 @@
 #include "gui/qt/control_view.h"
 #include "gui/qt/desktop.h"
 #include "gui/qt/menu_view.h"
+#include "gui/qt/x11_stacking.h"
 #include "gui/tab_panel.h"
 #include "gui/window.h"
 
@@ -172,6 +173,15 @@ void WindowView::Apply() {
     setMinimumSize(w.Width(), w.Height());
     setMaximumSize(w.Width(), w.Height());
   }
+  if (w.Visible() && !isVisible() && !beside_keys_ && !w.OwnWindowsInFront()) {
+    // The keyboard types into it: it does not open over the keys where the screen has room
+    // (once, at its first showing, with its size and place as the program left them).
+    beside_keys_ = true;
+    const QPoint at = desktop_.BesideKeys(QRect(w.Left(), w.Top(), w.Width(), w.Height()));
+    if (at.x() != w.Left()) w.SetLeft(at.x());
+    if (at.y() != w.Top()) w.SetTop(at.y());
+    if (!model_) return;
+  }
   QRect want(w.Left(), w.Top(), w.Width(), w.Height());
   if (geometry() != want) {
     if (isVisible()) {
@@ -183,8 +193,9 @@ void WindowView::Apply() {
     setGeometry(want);
   }
   if (w.Visible() && !isVisible()) {
-    AttachToParent();
+    WindowView* parent = AttachToParent();
     show();
+    if (parent) SetTransientFor(winId(), parent->winId());
     // The window system may place it elsewhere than asked, without telling as a move.
     QMetaObject::invokeMethod(
         this, [this] { CheckPlace(); }, Qt::QueuedConnection);
@@ -192,20 +203,24 @@ void WindowView::Apply() {
       raise();
       activateWindow();
     }
+    if (w.OwnWindowsInFront()) desktop_.KeysShown(*this);
   } else if (!w.Visible() && isVisible()) {
     hide();
   }
 }
 
 // A sheet is transient for the window it is attached to: the window manager keeps it over that
-// window, and with it.
-void WindowView::AttachToParent() {
+// window, and with it. Every other window is transient for the keys it comes up in front of,
+// which puts it in their layer above the other applications, and above them.
+WindowView* WindowView::AttachToParent() {
   Window* parent = model_->Frame() == 8 ? model_->SheetParent() : nullptr;
   WindowView* parent_view = parent ? desktop_.ViewOf(*parent) : nullptr;
+  if (!parent && !model_->OwnWindowsInFront()) parent_view = desktop_.KeysView();
   winId();  // the native window, so that it has a QWindow to attach
-  if (!windowHandle()) return;
+  if (!windowHandle()) return nullptr;
   if (parent_view) parent_view->winId();
   windowHandle()->setTransientParent(parent_view ? parent_view->windowHandle() : nullptr);
+  return parent_view;
 }
 
 void WindowView::SyncControl(Control& control) {

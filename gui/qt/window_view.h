@@ -98,7 +98,9 @@ class WindowView : public QWidget {
   void Unmaximize();
   void TurnBackMaximise();
   bool FillsScreen(QSize size) const;
-  void AttachToParent();
+  // Makes the window transient for the one it comes up over (a sheet's window, else the keys);
+  // answers that one's view, or null.
+  WindowView* AttachToParent();
   Qt::WindowFlags FlagsFor() const;
   // What kind of control it is, found once per control: a dynamic_cast for every control on
   // every change and paint cost a caption pass a fifth of its time.
@@ -136,6 +138,7 @@ class WindowView : public QWidget {
   Qt::WindowFlags applied_flags_;
   bool flags_set_ = false;
   bool placed_ = false;
+  bool beside_keys_ = false;  // placed clear of the keys for its first showing
   bool applying_ = false;     // our own geometry and state changes: not the user's
   QSize before_user_resize_;  // the model's size before the last resize it took from the user
   Steady::time_point user_resized_at_;

@@ -202,6 +202,7 @@ void Finestra1Design::Layout() {
   SetBackColor(gui::Color{255, 255, 255});
   SetBalloonHelp("");
   SetMacProcId(0);
+  SetOwnWindowsInFront(true);  // the keys type into the program's own windows
 }
 
 void Finestra1::CreateControls() {

@@ -24,6 +24,7 @@ void Finestra2::Layout() {
   SetComposite(false);
   SetFullScreen(false);
   SetMenuBarVisible(true);
+  SetOwnWindowsInFront(true);  // in place of the keyboard, as the keyboard
 }
 
 void Finestra2::CreateControls() {

@@ -194,6 +194,25 @@ uint32_t WmClient::TopLevelOf(uint32_t window) {
   }
 }
 
+std::vector<uint32_t> WmClient::Stacking() {
+  Display* d = D(display_);
+  XSync(d, False);
+  std::vector<uint32_t> out;
+  for (unsigned long w : Property(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+    out.push_back(static_cast<uint32_t>(w));
+  return out;
+}
+
+WmClient::Rect WmClient::Frame(uint32_t window) {
+  Display* d = D(display_);
+  XSync(d, False);
+  Rect r;
+  const ::Window frame = TopLevelOf(window);
+  XWindowAttributes a;
+  if (!frame || !XGetWindowAttributes(d, frame, &a)) return r;
+  return Rect{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+}
+
 uint32_t WmClient::ActiveWindow() {
   Display* d = D(display_);
   auto active = Property(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);

@@ -56,6 +56,15 @@ class WmClient {
   // point of the screen, and the one holding `window`.
   uint32_t TopLevelAt(int x, int y);
   uint32_t TopLevelOf(uint32_t window);
+  // The managed client windows in the window manager's stacking order, bottom to top
+  // (_NET_CLIENT_LIST_STACKING).
+  std::vector<uint32_t> Stacking();
+  // The frame the window manager drew around a client window, on the screen (x, y, width, height
+  // with the border).
+  struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  Rect Frame(uint32_t window);
   // WM_TRANSIENT_FOR (0 for none) and _NET_WM_NAME of a client window.
   uint32_t TransientFor(uint32_t window);
   std::string Title(uint32_t window);

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
@@ -20,15 +21,18 @@
 #include <fstream>
 #include <memory>
 
+#include "gui/dialogs.h"
 #include "gui/qt/desktop.h"
 #include "gui/qt/tests/screen_click.h"
 #include "gui/qt/tests/x_clicker.h"
 #include "gui/qt/window_view.h"
 #include "keyboard/Finestra1.h"
 #include "keyboard/core/Finestra2.h"
+#include "keyboard/labels/AvvisoLabel.h"
 #include "keyboard/labels/FinestraLabel.h"
 #include "keyboard/labels/group_sheets.h"
 #include "keyboard/labels/label_sheets.h"
+#include "keyboard/preferences/Preferenze.h"
 #include "keyboard/shell/AltraDimensione.h"
 #include "keyboard/shell/Info.h"
 #include "keyboard/shell/program_services.h"
@@ -191,6 +195,48 @@ class KeyboardUnderWindowManager : public ::testing::Test {
         << "clicked at " << x << "," << y << ", where window " << hand->TopLevelAt(x, y)
         << " is shown; the control's window is in " << hand->TopLevelOf(Xid(*control.Owner()));
     if (view) view->removeEventFilter(&released);
+  }
+
+  // Empty when the client window `front` is above the client window `keys` in the window
+  // manager's stacking order and their frames do not overlap; else what is wrong.
+  std::string InFrontAndBeside(uint32_t front, uint32_t keys) {
+    const auto order = hand->Stacking();
+    const auto at = [&](uint32_t w) { return std::find(order.begin(), order.end(), w); };
+    const auto f = hand->Frame(front), k = hand->Frame(keys);
+    const auto rect = [](const WmClient::Rect& r) {
+      return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " +
+             std::to_string(r.x) + "," + std::to_string(r.y);
+    };
+    std::string wrong;
+    if (at(front) == order.end() || at(keys) == order.end() || at(front) < at(keys))
+      wrong += "not in front; ";
+    if (f.x < k.x + k.width && k.x < f.x + f.width && f.y < k.y + k.height && k.y < f.y + f.height)
+      wrong += "over the keys; ";
+    if (!wrong.empty()) wrong += "the window is " + rect(f) + ", the keys " + rect(k);
+    return wrong;
+  }
+  // Waits until `front` is in front of and beside the keys: the window manager stacks a window it
+  // has just mapped a little after.
+  void ExpectInFrontAndBeside(uint32_t front, uint32_t keys, const std::string& step) {
+    std::string wrong;
+    EXPECT_TRUE(WaitFor([&] { return (wrong = InFrontAndBeside(front, keys)).empty(); }))
+        << step << ": " << wrong;
+  }
+  // In front of and beside the keys when it comes up, and still once a key has typed into it.
+  void ExpectUsableWithTheKeys(uint32_t front, const std::string& step) {
+    const uint32_t keys = Xid(Finestra1());
+    ExpectInFrontAndBeside(front, keys, step);
+    Click(KeyShowing("q"), 0);
+    EXPECT_TRUE(hand->RoundTrip());
+    ExpectInFrontAndBeside(front, keys, step + ", a key clicked");
+  }
+  // The toolkit's dialog shown now (a message box, a file dialog).
+  template <class D>
+  static D* ShownDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) return d;
+    }
+    return nullptr;
   }
 
   // The title bar's close button: waits until the window's widget has heard the request.
@@ -462,4 +508,95 @@ TEST_F(KeyboardUnderWindowManager, TheKeysTypeAFileNameIntoTheSaveDialog) {
   EXPECT_TRUE(typed);
   EXPECT_EQ(ReadFile(home.path() / "today"), "Notes of the day");
   EXPECT_EQ(k.Title(), "today");
+}
+
+// Every window the program opens comes up in front of the keep-above keyboard, and beside it where
+// the screen has room, so its keys can type into it; a design's place is kept where it leaves the
+// keys free. The keyboard lies along the top of the screen.
+TEST_F(KeyboardUnderWindowManager, TheProgramsWindowsComeUpInFrontOfTheKeysAndBesideThem) {
+  auto& k = Finestra1();
+  k.SetLeft((1024 - k.Width()) / 2);
+  k.SetTop(30);
+  ASSERT_TRUE(WaitFor([&] { return Agrees(k) && Server(k).y == 30; }));
+
+  // Other size: centred, as designed, which leaves the keys free.
+  program->Choose("KeyboardOther");
+  auto& other = keyboard::AltraDimensione();
+  ASSERT_TRUE(Settles(other));
+  EXPECT_EQ(other.Left(), (1024 - other.Width()) / 2);
+  ExpectUsableWithTheKeys(Xid(other), "Other size");
+  other.Close();
+
+  // The label manager (its place is the program's), its sheets and the warning sheet.
+  auto& manager = keyboard::FinestraLabel();
+  ASSERT_TRUE(Settles(manager));
+  ExpectUsableWithTheKeys(Xid(manager), "the label manager");
+  ClickOn(*manager.BevelButton1);  // Add Group
+  auto* group_sheet = gui::Existing<keyboard::GroupNameSheet>();
+  ASSERT_NE(group_sheet, nullptr);
+  ASSERT_TRUE(Settles(*group_sheet));
+  ExpectUsableWithTheKeys(Xid(*group_sheet), "the group sheet");
+  ClickOn(*group_sheet->PushButton2);  // Cancel
+  ClickOn(*manager.BevelButton2);      // Remove Group, with none selected: refused
+  auto& warning = keyboard::AvvisoLabel();
+  ASSERT_TRUE(Settles(warning));
+  ExpectUsableWithTheKeys(Xid(warning), "the warning sheet");
+  ClickOn(*warning.PushButton1);
+  manager.Close();
+
+  // Preferences, modal within the keyboard (checked inside its loop).
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    auto& prefs = keyboard::Preferenze();
+    EXPECT_TRUE(Settles(prefs));
+    ExpectUsableWithTheKeys(Xid(prefs), "Preferences");
+    checked = true;
+    ClickOn(*prefs.PushButton2);  // Cancel
+  });
+  program->Choose("ApplePreferenze");
+  EXPECT_TRUE(checked);
+
+  // A message box ("Can't speak :-(") and the file dialog of File > Save.
+  checked = false;
+  QTimer::singleShot(0, [&] {
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = ShownDialog<QMessageBox>()) != nullptr; }));
+    ExpectUsableWithTheKeys(static_cast<uint32_t>(box->winId()), "a message box");
+    checked = true;
+    box->accept();
+  });
+  gui::MsgBox("Can't speak :-(");
+  EXPECT_TRUE(checked);
+  checked = false;
+  QTimer::singleShot(0, [&] {
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = ShownDialog<QFileDialog>()) != nullptr; }));
+    ExpectUsableWithTheKeys(static_cast<uint32_t>(dialog->winId()), "the save dialog");
+    checked = true;
+    dialog->reject();
+  });
+  program->Choose("ArchivioRegistra");
+  EXPECT_TRUE(checked);
+}
+
+// A window opened over the keys' place moves beside them; it stays in front when the keyboard
+// shrinks into the mini window and when the keyboard comes back.
+TEST_F(KeyboardUnderWindowManager, AWindowStaysInFrontOfTheKeysWhenTheyShrinkIntoTheMiniWindow) {
+  auto& k = Finestra1();
+  k.SetLeft((1024 - k.Width()) / 2);
+  k.SetTop((768 - k.Height()) / 2);
+  ASSERT_TRUE(Settles(k));
+  program->Choose("KeyboardOther");
+  auto& other = keyboard::AltraDimensione();
+  ASSERT_TRUE(Settles(other));
+  ExpectInFrontAndBeside(Xid(other), Xid(k), "Other size over a keyboard mid-screen");
+
+  ClickOn(k.Get<gui::RectControl>("TastoMINI"));
+  auto& mini = keyboard::Finestra2();
+  ASSERT_TRUE(Settles(mini));
+  ExpectInFrontAndBeside(Xid(other), Xid(mini), "the mini window");
+  ClickOn(mini.Get<gui::RectControl>("StaticText1"));
+  ASSERT_TRUE(Settles(k));
+  ExpectInFrontAndBeside(Xid(other), Xid(k), "the keyboard back");
+  other.Close();
 }
