@@ -2,8 +2,7 @@
 # with_xvfb.sh WM [WORKAREA] -- COMMAND...
 # Runs COMMAND on a fresh Xvfb of its own (a free display chosen by the server) under the
 # recording window manager WM. COMMAND sees DISPLAY and WINASSIST_WM_LOG, the manager's log.
-# WM "openbox" runs the real window manager instead, with its stock configuration, and no log;
-# it is ready once it announces itself on the root window, which $WINASSIST_X_PROPS waits for.
+# WM "openbox" runs the real window manager instead, with its stock configuration, and no log.
 set -euo pipefail
 wm=$1; shift
 area=()
@@ -36,11 +35,19 @@ done
 export DISPLAY=:$(tr -d '\n' <"$dir/display")
 
 if [[ $wm == openbox ]]; then
-  # Its own folders, so neither a user's configuration nor its cache comes into the test.
+  # Its own folders, so neither a user's configuration nor its cache comes into the test. openbox
+  # announces itself on the root window well before it handles requests: one sent meanwhile (a
+  # frame mapped) waited until some later event woke it. It runs --startup once it is ready.
   XDG_CONFIG_HOME=$dir XDG_CACHE_HOME=$dir \
-    openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$dir/wm.err" 2>&1 &
+    openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml --startup "touch $dir/wm.ready" \
+    >"$dir/wm.err" 2>&1 &
   wm_pid=$!
-  "$WINASSIST_X_PROPS" wait root _NET_SUPPORTING_WM_CHECK >/dev/null || {
+  for _ in $(seq 400); do
+    [[ -e $dir/wm.ready ]] && break
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [[ -e $dir/wm.ready ]] || {
     echo "with_xvfb: openbox not ready" >&2
     cat "$dir/wm.err" >&2
     exit 1

@@ -174,8 +174,29 @@ int client(const char* wanted) {
     }
     return !found.empty();
   });
-  if (ok) std::printf("%s\n", found.c_str());
-  return ok ? 0 : 1;
+  if (ok) {
+    std::printf("%s\n", found.c_str());
+    return 0;
+  }
+  // What was listed instead, and the top-level windows the server has, for the failure's report.
+  std::printf("listed:");
+  for (const std::string& id : values(root, clientList).value_or(std::vector<std::string>{})) {
+    std::printf(" %s '%s'", id.c_str(), title(windowArg(id.c_str())).c_str());
+  }
+  std::printf("; top-level:");
+  auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+  if (tree) {
+    const xcb_window_t* kids = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+      auto attrs =
+          own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, kids[i]), nullptr));
+      std::printf(" %u%s '%s'", kids[i],
+                  attrs && attrs->map_state != XCB_MAP_STATE_UNMAPPED ? "(mapped)" : "",
+                  title(kids[i]).c_str());
+    }
+  }
+  std::printf("\n");
+  return 1;
 }
 
 int focus() {
