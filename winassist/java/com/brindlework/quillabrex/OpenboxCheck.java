@@ -203,8 +203,11 @@ public final class OpenboxCheck {
     // Out of full screen the toolbar stays when the main frame is iconified and comes back.
     canvas.stopFullScreen();
     xProps("wait", mainId, "_NET_WM_STATE", "!" + FULLSCREEN);
+    runOnEdt(() -> main.addWindowStateListener(e -> signal()));
     runOnEdt(() -> main.setExtendedState(Frame.ICONIFIED));
     xProps("wait", mainId, "_NET_WM_STATE", HIDDEN);
+    // AWT restores only a frame it knows to be iconified.
+    awaitAwt("AWT sees the main frame iconified", () -> main.getExtendedState() == Frame.ICONIFIED);
     runOnEdt(() -> main.setExtendedState(Frame.NORMAL));
     xProps("wait", mainId, "_NET_WM_STATE", "!" + HIDDEN);
     xProps("wm-sync");
