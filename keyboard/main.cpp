@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <string>
 
@@ -93,20 +92,11 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The platform services open connections of their own to the display: made while the toolkit
-  // starts up.
-  std::future<std::unique_ptr<keyboard::ProgramServices>> services_made;
-  auto make_services = [&services_made] {
-    services_made = std::async(std::launch::async,
-                               [] { return std::make_unique<keyboard::ProgramServices>(); });
-  };
-
   // RunDesktop says so and answers 1 when there is no display to show the keyboard on.
-  auto run = [&](gui::qt::Desktop& desktop, gui::Clock& clock) {
-    const std::unique_ptr<keyboard::ProgramServices> made = services_made.get();
-    keyboard::ProgramServices& services = *made;
+  return gui::qt::RunDesktop(argc, argv, [&](gui::qt::Desktop& desktop, gui::Clock& clock) {
     // The toolkit takes the user's locale; numbers in our files are always written with a point.
     std::setlocale(LC_NUMERIC, "C");
+    keyboard::ProgramServices services;
     keyboard::StartupOptions options;
     options.resource_folder = ResourceFolder();
     auto program = keyboard::StartProgram(desktop, clock, services.bundle(), options);
@@ -121,6 +111,5 @@ int main(int argc, char** argv) {
       return 0;
     }
     return program->Run();
-  };
-  return gui::qt::RunDesktop(argc, argv, run, make_services);
+  });
 }

@@ -22,8 +22,6 @@
 #include <climits>
 #include <utility>
 
-#include <fontconfig/fontconfig.h>
-
 #include "gui/application.h"
 #include "gui/bevel_button.h"
 #include "gui/dialogs.h"
@@ -113,24 +111,14 @@ Desktop::Handling::~Handling() {
 }
 
 Desktop::Desktop(int& argc, char** argv) {
-  // The font list needs the font configuration read whole, a good part of a start-up: it is read
-  // on a thread of its own while the toolkit connects to the display, and the toolkit's list is
-  // made from it there once the toolkit is up (its database is thread-safe), by the time the
-  // program asks.
-  std::promise<void> toolkit_up;
-  fonts_ = std::async(std::launch::async, [up = toolkit_up.get_future()]() mutable {
-    FcInit();
+  if (!QApplication::instance()) own_qapp_ = std::make_unique<QApplication>(argc, argv);
+  // The font list takes the font configuration read whole, a good part of a start-up: read while
+  // the program builds its windows, by the time it asks (the database is thread-safe).
+  fonts_ = std::async(std::launch::async, [] {
     std::vector<std::string> out;
-    try {
-      up.get();
-    } catch (const std::future_error&) {
-      return out;  // the toolkit never came up
-    }
     for (const QString& family : QFontDatabase::families()) out.push_back(family.toStdString());
     return out;
   });
-  if (!QApplication::instance()) own_qapp_ = std::make_unique<QApplication>(argc, argv);
-  toolkit_up.set_value();
   flush_context_ = std::make_unique<QObject>();
   deadline_ = std::make_unique<QTimer>();
   deadline_->setSingleShot(true);

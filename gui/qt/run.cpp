@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace gui::qt {
 
@@ -14,18 +13,8 @@ bool DesktopAvailable() {
   return (display && *display) || (platform && *platform);
 }
 
-void NameXAuthority() {
-  if (std::getenv("XAUTHORITY")) return;
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) return;
-  // libXau's own rule: HOME "/" gives "/.Xauthority".
-  const std::string file = std::string(home) + (home[1] == '\0' ? ".Xauthority" : "/.Xauthority");
-  setenv("XAUTHORITY", file.c_str(), 0);
-}
-
 int RunDesktop(int& argc, char** argv,
-               const std::function<int(Desktop& desktop, Clock& clock)>& program,
-               const std::function<void()>& before_toolkit) {
+               const std::function<int(Desktop& desktop, Clock& clock)>& program) {
   if (!DesktopAvailable()) {
     std::fprintf(stderr, "%s: no display (DISPLAY is not set): nothing to show the windows on\n",
                  argc > 0 && argv[0] ? argv[0] : "program");
@@ -33,10 +22,6 @@ int RunDesktop(int& argc, char** argv,
   }
   // X11 only: the windows' kinds and the keyboard focus rules rely on it.
   if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  if (before_toolkit) {
-    NameXAuthority();
-    before_toolkit();
-  }
   Desktop desktop(argc, argv);
   if (!QApplication::instance()) return 1;
   SteadyClock clock;
