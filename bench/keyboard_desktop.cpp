@@ -1,18 +1,21 @@
 // The keyboard window drawn by the desktop backend on a private Xvfb: one resize step (the sizing
 // pass moves every key) and one caption pass (Shift latched and let go: every character key gets a
-// new caption), each until the window has been painted again.
+// new caption), each until the window has been painted again and the X server has handled the
+// drawing.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <QCoreApplication>
-#include <QCoreApplication>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "gui/qt/desktop.h"
 #include "gui/qt/window_view.h"
+#include "gui/qt/x11_sync.h"
 #include "keyboard/Finestra1.h"
 #include "keyboard/construction/resources.h"
 #include "keyboard/services.h"
@@ -25,6 +28,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The time column is the mean, which a few steps held up by the machine's other work move: the
+// median is given beside it, in microseconds.
+void ReportMedian(benchmark::State& state, std::vector<double> seconds) {
+  if (seconds.empty()) return;
+  std::sort(seconds.begin(), seconds.end());
+  state.counters["median_us"] = seconds[seconds.size() / 2] * 1e6;
+}
 
 // The real program's windows on the fakes of the services, but for a real layout's captions.
 struct KeyboardOnXvfb {
@@ -55,11 +66,12 @@ struct KeyboardOnXvfb {
   }
   bool ok() const { return view && view->windowHandle() && view->windowHandle()->isExposed(); }
   // What the desktop does with one turn's changes: the widgets follow, and what they changed is
-  // painted and put on the screen.
+  // painted and put on the screen; then a round trip, so that the server has drawn it too.
   void Show() {
     desktop->Flush();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    gui::qt::SyncWithServer();
   }
 
   platform::test_support::Xvfb server;
@@ -80,12 +92,15 @@ void BM_DesktopResizeStep(benchmark::State& state) {
   }
   auto& k = keyboard::Finestra1();
   int step = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     const auto start = Clock::now();
     k.SetWidth(++step % 2 ? 720 : 684);  // whole grid units of the standard look: one pass each
     kb.Show();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(times.back());
   }
+  ReportMedian(state, times);
 }
 BENCHMARK(BM_DesktopResizeStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
@@ -96,13 +111,16 @@ void BM_DesktopCaptionPass(benchmark::State& state) {
     return;
   }
   auto& k = keyboard::Finestra1();
+  std::vector<double> times;
   for (auto _ : state) {
     const auto start = Clock::now();
     k.KeycodeTastiModificatori = k.KeycodeTastiModificatori ? 0 : 512;  // Shift
     k.LayoutTastiera();
     kb.Show();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(times.back());
   }
+  ReportMedian(state, times);
 }
 BENCHMARK(BM_DesktopCaptionPass)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 

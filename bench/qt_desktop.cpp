@@ -1,16 +1,24 @@
 // QB Keyboard as its users meet it, the real program on a private Xvfb: its start-up until its
 // window is mapped, against a bare Qt 6 window that posts keys started the same way (the two
-// interleaved, so both see the same machine), its resident memory then, and the time from a click
-// on one of its keys (XTest pointer events from another client, as a pen gives them) to the key
-// event arriving in a focused X client.
+// interleaved, so both see the same machine), its resident memory once it has settled (speech and
+// sound set up), and the time from a click on one of its keys (XTest pointer events from another
+// client, as a pen gives them) to the key event arriving in a focused X client.
+//
+// QB_OTHER_KEYBOARD=/path/to/another/qbkeyboard adds that build to the start-up's turns (keyboard,
+// other, bare, keyboard, ...): the two builds' medians, and the median and range of their ratio
+// start by start.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -55,6 +63,53 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Whether the process has mapped a file whose name ends in `name`.
+bool Maps(pid_t pid, const std::string& name) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.size() >= name.size() &&
+        line.compare(line.size() - name.size(), name.size(), name) == 0)
+      return true;
+  }
+  return false;
+}
+
+// The lowest id of the process's threads named `name`, 0 when none is.
+long LowestThreadNamed(pid_t pid, const std::string& name) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return 0;
+  long lowest = 0;
+  while (dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream comm(tasks + "/" + e->d_name + "/comm");
+    std::string thread;
+    const long tid = std::atol(e->d_name);
+    if (std::getline(comm, thread) && thread == name && (lowest == 0 || tid < lowest)) lowest = tid;
+  }
+  closedir(dir);
+  return lowest;
+}
+
+// Waits until the keyboard has settled: its speech and sound module loaded and the set-up thread
+// that loaded it gone. The threads the set-up starts inherit its name, and come after it, so it is
+// the first one seen with that name. False when that does not happen within the bound.
+bool WaitSettled(pid_t pid, int timeout_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const std::string task = "/proc/" + std::to_string(pid) + "/task/";
+  long set_up = 0;
+  while (Clock::now() < deadline) {
+    const long seen = LowestThreadNamed(pid, "qb-audio-setup");
+    if (seen && (set_up == 0 || seen < set_up)) set_up = seen;
+    if (set_up && access((task + std::to_string(set_up)).c_str(), F_OK) != 0 &&
+        Maps(pid, "/libqb_audio.so"))
+      return true;
+    poll(nullptr, 0, 1);
+  }
+  return false;
+}
+
 // A program started on the display, until it is stopped.
 class Started {
  public:
@@ -78,12 +133,12 @@ class Started {
 };
 
 struct Launch {
-  double seconds = -1;  // from the start to the window mapped; negative when it never was
-  long resident_kb = 0;
+  double seconds = -1;   // from the start to the window mapped; negative when it never was
+  long resident_kb = 0;  // once settled, when asked for; 0 when it did not settle
 };
 
 Launch StartUntilMapped(const std::string& program, const std::string& title,
-                        const std::string& display) {
+                        const std::string& display, bool settle = false) {
   qtbench::MapWatcher watcher(display);
   if (!watcher.ok()) return {};
   const auto start = Clock::now();
@@ -91,8 +146,15 @@ Launch StartUntilMapped(const std::string& program, const std::string& title,
   if (started.pid() <= 0 || !watcher.WaitMapped(title, 10000)) return {};
   Launch l;
   l.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  l.resident_kb = ResidentKb(started.pid());
+  if (settle && WaitSettled(started.pid(), 10000)) l.resident_kb = ResidentKb(started.pid());
   return l;
+}
+
+// The value a fraction q of the way through v's sorted values (0: the lowest, 1: the highest).
+double Quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 void BM_StartUpToWindowMapped(benchmark::State& state) {
@@ -103,24 +165,48 @@ void BM_StartUpToWindowMapped(benchmark::State& state) {
   }
   testing_support::TempDir prefs;  // the keyboard's settings folder, left as the first start has it
   setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
-  std::vector<double> keyboard, bare;
-  long resident_kb = 0;
+  const char* other_program = std::getenv("QB_OTHER_KEYBOARD");
+  std::vector<double> keyboard, bare, other, ratio_to_other;
+  std::vector<double> resident_mb;
+  bool other_first = false;  // the two builds take turns at going first
   for (auto _ : state) {
+    Launch k, o;
+    if (other_program && other_first)
+      o = StartUntilMapped(other_program, "QB Keyboard", server.display());
+    // Against another build, each is stopped as soon as it is mapped, the same for both.
+    k = StartUntilMapped(QB_KEYBOARD_PROGRAM, "QB Keyboard", server.display(), !other_program);
+    if (other_program && !other_first)
+      o = StartUntilMapped(other_program, "QB Keyboard", server.display());
+    other_first = !other_first;
     Launch b = StartUntilMapped(QB_BARE_QT_WINDOW, "Bare Qt window", server.display());
-    Launch k = StartUntilMapped(QB_KEYBOARD_PROGRAM, "QB Keyboard", server.display());
-    if (b.seconds < 0 || k.seconds < 0) {
+    if (b.seconds < 0 || k.seconds < 0 || (other_program && o.seconds < 0)) {
       state.SkipWithError("a window was not mapped");
+      return;
+    }
+    if (!other_program && k.resident_kb == 0) {
+      state.SkipWithError("the keyboard did not settle (speech and sound set-up)");
       return;
     }
     bare.push_back(b.seconds);
     keyboard.push_back(k.seconds);
-    resident_kb = k.resident_kb;
+    resident_mb.push_back(static_cast<double>(k.resident_kb) / 1024.0);
+    if (other_program) {
+      other.push_back(o.seconds);
+      ratio_to_other.push_back(k.seconds / o.seconds);
+    }
     state.SetIterationTime(k.seconds);
   }
   state.counters["keyboard_median_ms"] = Median(keyboard) * 1000;
   state.counters["bare_qt_median_ms"] = Median(bare) * 1000;
   state.counters["ratio"] = Median(keyboard) / Median(bare);
-  state.counters["resident_MB"] = static_cast<double>(resident_kb) / 1024.0;
+  if (!other_program) {
+    state.counters["settled_resident_MB"] = Median(resident_mb);
+  } else {
+    state.counters["other_median_ms"] = Median(other) * 1000;
+    state.counters["to_other_p25"] = Quantile(ratio_to_other, 0.25);
+    state.counters["to_other_median"] = Median(ratio_to_other);
+    state.counters["to_other_p75"] = Quantile(ratio_to_other, 0.75);
+  }
 }
 BENCHMARK(BM_StartUpToWindowMapped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -178,6 +264,7 @@ void BM_ClickOnAKeyToKeyEventInFocusedClient(benchmark::State& state) {
   // The first click finds the keyboard still setting up what it starts once it is shown.
   clicker.Click(at.x + a.x, at.y + a.y);
   receiver.take(2);
+  std::vector<double> times;
   for (auto _ : state) {
     receiver.take_all();
     const auto start = Clock::now();
@@ -189,8 +276,12 @@ void BM_ClickOnAKeyToKeyEventInFocusedClient(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(took);
-    receiver.take(1);  // its release
+    times.push_back(took);
+    if (events.size() < 2) receiver.take(1);  // its release, unless it came with the press
   }
+  // The time column is the mean; the goal is the median's.
+  state.counters["median_ms"] = Median(times) * 1000;
+  state.counters["p90_ms"] = Quantile(times, 0.9) * 1000;
 }
 BENCHMARK(BM_ClickOnAKeyToKeyEventInFocusedClient)
     ->UseManualTime()

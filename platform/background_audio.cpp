@@ -1,5 +1,6 @@
 #include "platform/background_audio.h"
 
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -80,7 +81,11 @@ struct BackgroundAudio::Shared {
   void start() {
     if (stage != Stage::kIdle) return;
     stage = Stage::kSettingUp;
-    thread = std::thread([this] { run(); });
+    thread = std::thread([this] {
+      // Named so that whoever watches the process can tell when the set-up is over.
+      pthread_setname_np(pthread_self(), "qb-audio-setup");
+      run();
+    });
   }
   void drop_waiting() {
     clip.reset();
