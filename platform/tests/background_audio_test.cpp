@@ -8,8 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -112,6 +114,16 @@ bool LateFailureWaits(Speech& speech) {
   return poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
 }
 
+// Whether one of this process's threads is named `name`, as whoever watches it sees them.
+bool HasThreadNamed(const std::string& name) {
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string thread;
+    if (std::getline(comm, thread) && thread == name) return true;
+  }
+  return false;
+}
+
 // How many samples espeak-ng gives `text` spoken with both literal flags on (the same text gives
 // a few samples more or less from one time to the next).
 size_t ReferenceSamples(const fs::path& out, const std::string& text) {
@@ -139,6 +151,8 @@ TEST(BackgroundAudio, OpensNothingBeforePrepareAndSetsUpOnAThreadOfItsOwn) {
   HeldAudio held(file_device(out));
   held->prepare();  // returns while the set-up is held
   EXPECT_NE(held.SetUpThread(), std::this_thread::get_id());
+  // By its name a watcher (the start-up benchmark) tells when the set-up is over.
+  EXPECT_TRUE(HasThreadNamed("qb-audio-setup"));
   EXPECT_FALSE(fs::exists(out));
   held.Release();
   ASSERT_TRUE(held->wait_until_ready());
