@@ -203,11 +203,22 @@ public final class OpenboxCheck {
     // Out of full screen the toolbar stays when the main frame is iconified and comes back.
     canvas.stopFullScreen();
     xProps("wait", mainId, "_NET_WM_STATE", "!" + FULLSCREEN);
-    runOnEdt(() -> main.addWindowStateListener(e -> signal()));
+    AtomicInteger iconified = new AtomicInteger();
+    runOnEdt(
+        () ->
+            main.addWindowListener(
+                new WindowAdapter() {
+                  @Override
+                  public void windowIconified(WindowEvent e) {
+                    iconified.incrementAndGet();
+                    signal();
+                  }
+                }));
     runOnEdt(() -> main.setExtendedState(Frame.ICONIFIED));
     xProps("wait", mainId, "_NET_WM_STATE", HIDDEN);
-    // AWT restores only a frame it knows to be iconified.
-    awaitAwt("AWT sees the main frame iconified", () -> main.getExtendedState() == Frame.ICONIFIED);
+    // AWT restores only a frame its window peer has heard is iconified: it tells so by this event
+    // (the frame's own state changes at once when asked).
+    awaitAwt("AWT hears the main frame is iconified", () -> iconified.get() == 1);
     runOnEdt(() -> main.setExtendedState(Frame.NORMAL));
     xProps("wait", mainId, "_NET_WM_STATE", "!" + HIDDEN);
     xProps("wm-sync");
