@@ -412,7 +412,10 @@ void WindowView::leaveEvent(QEvent*) {
 void WindowView::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (!model_ || applying_ || !isVisible()) return;
-  TakeSize(e->size());
+  // The size the widget has, not the event's: the toolkit gives the widget the window system's
+  // latest size but the event the size it reports, which can be an earlier one when several came
+  // at once (a resize just as the window is mapped); the latest then raises no event of its own.
+  TakeSize(size());
 }
 
 // A size the window system reports: the answer to an ask of ours, or the user's (or the window

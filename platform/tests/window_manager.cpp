@@ -83,7 +83,8 @@ Openbox::Openbox(const std::string& display) {
     XWindowAttributes a;
     return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Generous: two loaded cores have taken more than 10 s.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!ok_ && std::chrono::steady_clock::now() < deadline) {
     if (!ManagedScreen(d)) {
       pause();

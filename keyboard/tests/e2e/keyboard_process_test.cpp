@@ -146,17 +146,11 @@ class KeyboardProcess : public ::testing::Test {
     return shift;
   }
 
-  // A resize by the window manager, as the user drags the frame, until the keyboard has taken
-  // it (its width snapped). On a loaded machine a resize that comes as the window is first mapped
-  // has been seen to reach the server (the window is the new size) but not the program's
-  // toolkit, which told of no new size: as the user would, the frame is dragged on by a pixel
-  // every 2 s (the same snapped width).
-  bool ResizeUntilTaken(uint32_t k, int asked, int taken) {
-    for (int ask = 0; ask < 5; ++ask) {
-      hand.Resize(k, asked + ask, 200);
-      if (WmClient::WaitFor([&] { return hand.State(k).width == taken; }, Pause, 2)) return true;
-    }
-    return false;
+  // A resize by the window manager, as the user drags the frame; true once the keyboard has
+  // taken it (its width snapped).
+  bool ResizeTaken(uint32_t k, int asked, int taken) {
+    hand.Resize(k, asked, 200);
+    return WmClient::WaitFor([&] { return hand.State(k).width == taken; }, Pause);
   }
 
   // A first run leaves settings whose width is not the default one.
@@ -164,7 +158,7 @@ class KeyboardProcess : public ::testing::Test {
     Start();
     uint32_t k = Keyboard();
     ASSERT_NE(k, 0u);
-    EXPECT_TRUE(ResizeUntilTaken(k, asked, taken));
+    EXPECT_TRUE(ResizeTaken(k, asked, taken));
     ASSERT_EQ(Stop(SIGTERM), 0);
     ASSERT_EQ(SettingsLine(6), std::to_string(taken));
   }
@@ -212,7 +206,7 @@ TEST_F(KeyboardProcess, SignalsQuitAsFileQuitDoesWithNoKeyLeftHeld) {
     // Latched: Shift is held down in the server until the next key or the quit.
     EXPECT_EQ(receiver.take(1), std::vector<std::string>{"down 50"}) << name;
     EXPECT_TRUE(hand.KeyDown(kShiftL)) << name;
-    EXPECT_TRUE(ResizeUntilTaken(k, row.asked_width, row.taken_width)) << name;
+    EXPECT_TRUE(ResizeTaken(k, row.asked_width, row.taken_width)) << name;
 
     EXPECT_EQ(Stop(row.signal), 0) << name;
     EXPECT_EQ(receiver.take(1), std::vector<std::string>{"up 50 shift"}) << name;
@@ -226,7 +220,7 @@ TEST_F(KeyboardProcess, TitleBarCloseQuitsAndOnceLeavesTheSettingsAlone) {
   Start();
   uint32_t k = Keyboard();
   ASSERT_NE(k, 0u);
-  EXPECT_TRUE(ResizeUntilTaken(k, 650, 648));
+  EXPECT_TRUE(ResizeTaken(k, 650, 648));
   hand.RequestClose(k);
   EXPECT_EQ(Wait(), 0);
   EXPECT_EQ(SettingsLine(6), "648");
