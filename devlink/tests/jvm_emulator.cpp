@@ -92,6 +92,15 @@ JNIEXPORT void JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_injectReport(JN
   devices().at(static_cast<size_t>(device))->injectReport(bytes(env, report));
 }
 
+JNIEXPORT jintArray JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_inReads(JNIEnv* env, jclass,
+                                                                              jint device) {
+  const EmulatedDevice& d = *devices().at(static_cast<size_t>(device));
+  const jint counts[] = {d.inReadsSubmitted(), d.pendingInReads(), d.reportsUndelivered()};
+  jintArray out = env->NewIntArray(3);
+  if (out) env->SetIntArrayRegion(out, 0, 3, counts);
+  return out;
+}
+
 JNIEXPORT jobjectArray JNICALL Java_quorvalentix_devlinktest_EmulatedUsb_writes(JNIEnv* env, jclass,
                                                                                 jint device) {
   std::vector<std::vector<uint8_t>> all;

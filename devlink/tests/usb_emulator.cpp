@@ -286,6 +286,10 @@ int EmulatedDevice::inReadsSubmitted() const {
   std::lock_guard lock(mutex_);
   return inReadsSubmitted_;
 }
+int EmulatedDevice::reportsUndelivered() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(reports_.size());
+}
 
 void EmulatedDevice::completeUrb(Urb& urb, int status, const std::vector<uint8_t>* data) {
   usbdevfs_urb* h = urb.header();

@@ -104,6 +104,7 @@ class EmulatedDevice {
   bool detached() const;
   int pendingInReads() const;
   int inReadsSubmitted() const;
+  int reportsUndelivered() const;  // injected and not yet given to an IN read
 
   // Called on the testbed's worker thread, for one open file of the device node each.
   bool handleIoctl(void* client);

@@ -141,8 +141,8 @@ public final class DevlinkJvmTest {
     check(NativeUSB.readNativeUsbState(handle) == null, "nothing queued yet");
     EmulatedUsb.injectReport(board, new byte[] {1, 2, 3, 4, 5, 6, 7, 8});
     EmulatedUsb.injectReport(board, new byte[] {9});
-    byte[] first = awaitReport(handle);
-    byte[] second = awaitReport(handle);
+    byte[] first = awaitReport(handle, board);
+    byte[] second = awaitReport(handle, board);
     check(Arrays.equals(first, new byte[] {1, 2, 3, 4, 5, 6, 7, 8}), "first report");
     check(Arrays.equals(second, new byte[] {9, 0, 0, 0, 0, 0, 0, 0}), "second report padded");
     check(NativeUSB.readNativeUsbState(handle) == null, "each report once");
@@ -261,8 +261,9 @@ public final class DevlinkJvmTest {
     }
   }
 
-  // Waits for the reader thread, not for a time.
-  private static byte[] awaitReport(long handle) {
+  // Waits for the reader thread, not for a time. Should none come, says how far the device got:
+  // a reader that never submitted its read, a read never reaped, or a report reaped but not queued.
+  private static byte[] awaitReport(long handle, int device) {
     long deadline = System.nanoTime() + 10_000_000_000L;
     while (System.nanoTime() < deadline) {
       byte[] report = NativeUSB.readNativeUsbState(handle);
@@ -271,7 +272,9 @@ public final class DevlinkJvmTest {
       }
       Thread.onSpinWait();
     }
-    throw new AssertionError("no report arrived");
+    int[] reads = EmulatedUsb.inReads(device);
+    throw new AssertionError("no report arrived: " + reads[0] + " IN reads submitted, " + reads[1]
+        + " waiting, " + reads[2] + " reports not delivered");
   }
 
   private static String value(List<String> lines, String prefix) {

@@ -28,6 +28,8 @@ final class EmulatedUsb {
       byte[] reportDescriptor);
   static native String url(int device);
   static native void injectReport(int device, byte[] report);
+  /** IN reads submitted so far, those waiting for a report, and reports not yet delivered. */
+  static native int[] inReads(int device);
   /** The interrupt OUT writes so far, each as endpoint then data. */
   static native byte[][] writes(int device);
   /** The OUT data of the control requests so far. */
