@@ -20,24 +20,24 @@ std::string PrivateMounts() {
   return error;
 }
 
-RamfsDir::RamfsDir() {
+MountedDir::MountedDir(const char* type, const char* options) {
   error_ = PrivateMounts();
   if (!ok()) return;
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/qbramfs-XXXXXX";
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/qb" + type + "-XXXXXX";
   if (!::mkdtemp(pattern.data())) {
     error_ = std::string("mkdtemp: ") + std::strerror(errno);
     return;
   }
   path_ = pattern;
-  if (::mount("ramfs", pattern.c_str(), "ramfs", 0, "mode=0700") != 0) {
-    error_ = "mounting a ramfs on " + pattern + ": " + std::strerror(errno);
+  if (::mount(type, pattern.c_str(), type, 0, options) != 0) {
+    error_ = std::string("mounting a ") + type + " on " + pattern + ": " + std::strerror(errno);
     return;
   }
   mounted_ = true;
 }
 
-RamfsDir::~RamfsDir() {
+MountedDir::~MountedDir() {
   if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
   if (!path_.empty()) ::rmdir(path_.c_str());
 }

@@ -8,15 +8,15 @@ namespace testing_support {
 // first use); else why not.
 std::string PrivateMounts();
 
-// A fresh folder on a ramfs, a file system that keeps no extended attributes, mounted in a mount
-// namespace of this process's own (made on first use, its mounts private), so nothing outside the
-// process sees it and it goes with the process. Needs root; error() says why it could not be made.
-class RamfsDir {
+// A fresh folder with a file system of its own mounted on it, in a mount namespace of this
+// process's own (made on first use, its mounts private), so nothing outside the process sees it and
+// it goes with the process. Needs root; error() says why it could not be made.
+class MountedDir {
  public:
-  RamfsDir();
-  ~RamfsDir();
-  RamfsDir(const RamfsDir&) = delete;
-  RamfsDir& operator=(const RamfsDir&) = delete;
+  MountedDir(const char* type, const char* options);
+  ~MountedDir();
+  MountedDir(const MountedDir&) = delete;
+  MountedDir& operator=(const MountedDir&) = delete;
 
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
@@ -26,6 +26,12 @@ class RamfsDir {
   std::filesystem::path path_;
   std::string error_;
   bool mounted_ = false;
+};
+
+// On a ramfs: a file system that keeps no extended attributes.
+class RamfsDir : public MountedDir {
+ public:
+  RamfsDir() : MountedDir("ramfs", "mode=0700") {}
 };
 
 }  // namespace testing_support
