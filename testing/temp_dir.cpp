@@ -34,4 +34,17 @@ std::string TempDir::read(const std::string& name) const {
   return s.str();
 }
 
+ConfigHome::ConfigHome(const std::filesystem::path& folder) {
+  if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
+  ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+}
+
+ConfigHome::~ConfigHome() {
+  if (old_) {
+    ::setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+}
+
 }  // namespace testing_support

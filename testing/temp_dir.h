@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace testing_support {
@@ -21,6 +22,19 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// Points $XDG_CONFIG_HOME (the user's preferences folder) at a folder while the object lives, then
+// puts back what was there.
+class ConfigHome {
+ public:
+  explicit ConfigHome(const std::filesystem::path& folder);
+  ~ConfigHome();
+  ConfigHome(const ConfigHome&) = delete;
+  ConfigHome& operator=(const ConfigHome&) = delete;
+
+ private:
+  std::optional<std::string> old_;
 };
 
 }  // namespace testing_support

@@ -1,7 +1,5 @@
 #include "keyboard/tests/keyboard_fixture.h"
 
-#include <cstdlib>
-
 #include "keyboard/construction/resources.h"
 #include "keyboard/services.h"
 #include "keyboard/shell/startup.h"
@@ -13,11 +11,6 @@ std::string ResourceFolder() {
 }
 
 KeyboardTest::KeyboardTest() {
-  if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-    had_config_home_ = true;
-    old_config_home_ = old;
-  }
-  ::setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
   ForgetResources();
   StartupOptions options;
   options.resource_folder = ResourceFolder();
@@ -30,11 +23,6 @@ KeyboardTest::~KeyboardTest() {
   program_.reset();
   ForgetResources();
   ClearServices();
-  if (had_config_home_) {
-    ::setenv("XDG_CONFIG_HOME", old_config_home_.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_CONFIG_HOME");
-  }
 }
 
 }  // namespace keyboard::tests

@@ -37,12 +37,11 @@ class KeyboardTest : public ::testing::Test {
   const std::vector<std::string>& startup_steps() const { return steps_; }
 
   testing_support::TempDir prefs;
+  testing_support::ConfigHome config_home{prefs.path()};
   gui::testing::HeadlessDriver ui;
   platform::FakeServices fakes;
 
  private:
-  std::string old_config_home_;
-  bool had_config_home_ = false;
   std::vector<std::string> steps_;
   std::unique_ptr<app> program_;
   KeyboardWindow* window_ = nullptr;

@@ -62,17 +62,6 @@ class Program {
 
 class StartupTest : public ::testing::Test {
  protected:
-  StartupTest() {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
-    ::setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
-  }
-  ~StartupTest() override {
-    if (old_) {
-      ::setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CONFIG_HOME");
-    }
-  }
   fs::path File() const { return prefs / kPreferencesFileName; }
   std::vector<std::string> WrittenLines() const {
     std::vector<std::string> lines;
@@ -90,9 +79,7 @@ class StartupTest : public ::testing::Test {
   }
 
   testing_support::TempDir prefs;
-
- private:
-  std::optional<std::string> old_;
+  testing_support::ConfigHome config_home{prefs.path()};
 };
 
 // A sound file: the extended look 528 wide (unit 12) at (50, 60), every option off, design

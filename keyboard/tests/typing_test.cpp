@@ -238,9 +238,7 @@ class SlowReaderDriver : public gui::testing::HeadlessDriver {
 
 TEST(SpeechFailureBox, TimersTypingBehindTheBoxDoNotStackMoreBoxes) {
   testing_support::TempDir prefs;
-  const char* old_home = std::getenv("XDG_CONFIG_HOME");
-  const std::string kept = old_home ? old_home : "";
-  ::setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
+  testing_support::ConfigHome config_home(prefs.path());
   SlowReaderDriver ui;
   platform::FakeServices fakes;
   ForgetResources();
@@ -260,18 +258,12 @@ TEST(SpeechFailureBox, TimersTypingBehindTheBoxDoNotStackMoreBoxes) {
     EXPECT_EQ(ui.Messages(), (Log{"Can't speak :-("}));
     EXPECT_EQ(ui.most_open, 1);
     EXPECT_EQ(fakes.key_poster.events(), (Log{"press 00", "press 00", "press 00"}));
-    // Once dismissed, the next failure shows its own box. (The manual clock went back to the
-    // outer advance's end, 2 s, when the box returned; the next tick is due at 8 s.)
+    // Once dismissed, the next failure shows its own box.
     ui.Advance(6000);
     EXPECT_EQ(ui.Messages().size(), 2u);
   }
   ClearServices();
   ForgetResources();
-  if (old_home) {
-    ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_CONFIG_HOME");
-  }
 }
 
 TEST(SpeechFailureBox, ATextThatWaitedForTheSpeechSetUpAndWasNotSpokenShowsTheBoxOnce) {
@@ -282,9 +274,7 @@ TEST(SpeechFailureBox, ATextThatWaitedForTheSpeechSetUpAndWasNotSpokenShowsTheBo
   for (const Row& row : {Row{"no voice", false}, Row{"no sound device", true}}) {
     SCOPED_TRACE(row.name);
     testing_support::TempDir prefs;
-    const char* old_home = std::getenv("XDG_CONFIG_HOME");
-    const std::string kept = old_home ? old_home : "";
-    ::setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
+    testing_support::ConfigHome config_home(prefs.path());
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     // The real hand-over: the set-up runs on a thread of its own, held until the text waits.
@@ -331,11 +321,6 @@ TEST(SpeechFailureBox, ATextThatWaitedForTheSpeechSetUpAndWasNotSpokenShowsTheBo
     }
     ClearServices();
     ForgetResources();
-    if (old_home) {
-      ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-    } else {
-      ::unsetenv("XDG_CONFIG_HOME");
-    }
   }
 }
 
