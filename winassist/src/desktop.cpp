@@ -223,9 +223,18 @@ std::optional<uint32_t> toolbarOwner(const XConnection& x, uint32_t pid, uint32_
   return owner;
 }
 
+void markFullScreen(const XConnection& x, uint32_t window) {
+  replace32(x, window, x.atom(Atom::WinassistFullScreen), XCB_ATOM_CARDINAL, {1});
+}
+
+void forgetFullScreen(const XConnection& x, uint32_t window) {
+  xcb_delete_property(x.get(), window, x.atom(Atom::WinassistFullScreen));
+}
+
 std::optional<uint32_t> fullScreenWindow(const XConnection& x, std::span<const OwnWindow> windows) {
   for (const OwnWindow& w : windows) {
     if (!w.takesFocus) continue;
+    if (!x.cardinals(w.id, Atom::WinassistFullScreen, XCB_ATOM_CARDINAL).empty()) return w.id;
     std::vector<uint32_t> states = x.cardinals(w.id, Atom::NetWmState, XCB_ATOM_ATOM);
     if (std::find(states.begin(), states.end(), x.atom(Atom::NetWmStateFullscreen)) !=
         states.end()) {

@@ -42,7 +42,12 @@ void makeFloatingToolbar(const XConnection& x, uint32_t topLevel);
 // The window a floating toolbar hands the focus back to: the main window as full screen chooses
 // it, the toolbar left out, and from a window transient for another on to that one.
 std::optional<uint32_t> toolbarOwner(const XConnection& x, uint32_t pid, uint32_t toolbar);
-// The first of the windows, other than floating toolbars, whose _NET_WM_STATE is full screen.
+// Marks the window asked full screen, until forgetFullScreen: the window manager may handle the
+// request only after the asker returns, and its state shows it only then.
+void markFullScreen(const XConnection& x, uint32_t window);
+void forgetFullScreen(const XConnection& x, uint32_t window);
+// The first of the windows, other than floating toolbars, whose _NET_WM_STATE is full screen or
+// that is marked asked full screen.
 std::optional<uint32_t> fullScreenWindow(const XConnection& x, std::span<const OwnWindow> windows);
 // Makes the window transient for `owner`, unless it is transient for a window already, and marks
 // it so; letGo takes back such a hint where the window still has it.

@@ -205,15 +205,17 @@ JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_startFullScreen
     }
     winassist::changeState(*x, *window, winassist::StateChange::Add,
                            winassist::Atom::NetWmStateFullscreen);
+    winassist::markFullScreen(*x, *window);
     winassist::sync(*x);
   }
 }
 
 // Full screen belongs to the application, not to one window: the window that went full screen
-// need not be the one in front any more, and nothing remembers which it was. Nor does any
-// window's state tell: a start just before may not have reached the window manager yet. So every
-// window of the application is asked to leave full screen; the manager takes these requests after
-// the start's, which reached the server before the start returned.
+// need not be the one in front any more, nor still hold the mark of the start that asked it (Java
+// may have made it full screen itself). Nor does any window's state tell: a start just before may
+// not have reached the window manager yet. So every window of the application is asked to leave
+// full screen; the manager takes these requests after the start's, which reached the server
+// before the start returned.
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_stopFullScreen(JNIEnv*, jobject) {
   auto x = XConnection::open();
   if (!x) return;
@@ -221,6 +223,7 @@ JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_stopFullScreen(
     winassist::changeState(*x, window.id, winassist::StateChange::Remove,
                            winassist::Atom::NetWmStateFullscreen);
     winassist::letGo(*x, window.id);
+    winassist::forgetFullScreen(*x, window.id);
   }
   winassist::sync(*x);
 }
@@ -231,8 +234,10 @@ JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_hideDock(JNIEnv
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_showDock(JNIEnv*, jobject) {}
 
 // A toolbar floated while the application is full screen goes with the full-screen window, as a
-// start does it. A toolbar that had the focus when it was floated would keep it, out of the
-// user's reach, so the main window is given it back.
+// start does it; a window a start asked full screen counts as such though the window manager
+// may not have handled the request yet, as when the toolbar is floated right after the start.
+// A toolbar that had the focus when it was floated would keep it, out of the user's reach, so
+// the main window is given it back.
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_setFloatingToolbar(
     JNIEnv* env, jobject canvas, jobject /*graphics*/) {
   auto x = XConnection::open();

@@ -31,6 +31,7 @@ enum class Atom : size_t {
   WmHints,
   WmTransientFor,
   WinassistKeptWith,
+  WinassistFullScreen,
   Count
 };
 

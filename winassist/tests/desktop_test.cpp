@@ -144,6 +144,11 @@ TEST_F(DesktopTest, AToolbarIsKeptWithTheFullScreenWindowUntilLetGo) {
   const OwnWindow windows[] = {
       {toolbar, 300 * 90, false}, {dialog, 200 * 100, true}, {main, 400 * 300, true}};
   EXPECT_EQ(fullScreenWindow(*x, windows), std::nullopt);
+  // Asked full screen, not yet so in the window manager's state.
+  for (uint32_t w : {toolbar, main}) markFullScreen(*x, w);
+  EXPECT_EQ(fullScreenWindow(*x, windows), main) << "a window a start asked full screen";
+  for (uint32_t w : {toolbar, main}) forgetFullScreen(*x, w);
+  EXPECT_EQ(fullScreenWindow(*x, windows), std::nullopt) << "the mark taken off";
   for (uint32_t w : {toolbar, main}) set32(w, netWmState, XCB_ATOM_ATOM, {fullScreen});
   EXPECT_EQ(fullScreenWindow(*x, windows), main) << "a toolbar is never the full-screen window";
 

@@ -2,7 +2,8 @@
 # with_xvfb.sh WM [WORKAREA] -- COMMAND...
 # Runs COMMAND on a fresh Xvfb of its own (a free display chosen by the server) under the
 # recording window manager WM. COMMAND sees DISPLAY and WINASSIST_WM_LOG, the manager's log.
-# WM "openbox" runs the real window manager instead, with its stock configuration, and no log.
+# WM "openbox" runs the real window manager instead, with its stock configuration, and no log;
+# COMMAND sees its pid in WINASSIST_WM_PID, to hold it still (SIGSTOP) while requests pile up.
 set -euo pipefail
 wm=$1; shift
 area=()
@@ -52,7 +53,7 @@ if [[ $wm == openbox ]]; then
     cat "$dir/wm.err" >&2
     exit 1
   }
-  "$@"
+  WINASSIST_WM_PID=$wm_pid "$@"
   exit
 fi
 

@@ -60,6 +60,7 @@ public final class OpenboxCheck {
       case "full-screen-quick-stop" -> c.stopSoonAfterStartEndsFullScreen();
       case "toolbar-click" -> c.clickOnToolbarLeavesTheFocus();
       case "toolbar-over-full-screen" -> c.toolbarFloatsOverTheFullScreenFrame();
+      case "toolbar-floated-right-after-start" -> c.toolbarFloatedRightAfterStartFloatsOverIt();
       case "toolbar-gives-focus-back" -> c.toolbarFloatedWithTheFocusGivesItBack();
       case "toolbar-hide-show" -> c.toolbarStaysAboveWhenShownAgain();
       default -> check(false, "unknown scenario " + scenario);
@@ -226,6 +227,53 @@ public final class OpenboxCheck {
     checkEquals("1", xProps("get", toolbarId, "WM_STATE").split(" ")[0], "the toolbar's WM_STATE");
   }
 
+  /**
+   * A toolbar frame floated right after a start, before the window manager has made the main
+   * frame full screen, still stays over the full-screen frame and takes a click there. The
+   * toolbar is shown before the start, so the start itself leaves it alone (it takes the focus
+   * until floated); both calls run in one go on the event thread, as an application does them.
+   * openbox is held still meanwhile, so that it handles the start only after both calls return,
+   * as it may on a loaded machine.
+   */
+  void toolbarFloatedRightAfterStartFloatsOverIt() throws Exception {
+    Interface canvas = new Interface();
+    Frame main = new Frame("qb-main");
+    String mainId = show(main, canvas, 0, 0, 700, 500);
+    AtomicInteger mainClicks = countClicks(canvas);
+    Interface toolbar = new Interface();
+    String toolbarId = show(new Frame("qb-toolbar"), toolbar, 100, 80, 300, 90);
+    AtomicInteger toolbarClicks = countClicks(toolbar);
+    activate(mainId);
+    awaitAwt("AWT focuses the main frame", main::isFocused);
+
+    String wm = String.valueOf(System.getenv("WINASSIST_WM_PID"));
+    signalWm("STOP", wm);
+    try {
+      runOnEdt(
+          () -> {
+            canvas.startFullScreen();
+            toolbar.setFloatingToolbar(null);
+          });
+      check(!state(mainId).contains(FULLSCREEN), "openbox has not handled the start yet");
+    } finally {
+      signalWm("CONT", wm);
+    }
+    xProps("wait", mainId, "_NET_WM_STATE", FULLSCREEN);
+    xProps("wait", toolbarId, "_NET_WM_STATE", ABOVE);
+    xProps("wait", "root", "_NET_ACTIVE_WINDOW", mainId);
+    awaitAwt("AWT focuses the main frame", main::isFocused);
+    clickOverFullScreen("floated right after the start", main, mainId, toolbar, toolbarId,
+        mainClicks, toolbarClicks);
+    screenshot();
+
+    canvas.stopFullScreen();
+    xProps("wait", mainId, "_NET_WM_STATE", "!" + FULLSCREEN);
+    // Both are taken off by the stop itself: these waits end at once when they are.
+    step("the stop takes back the toolbar's hint and the start's mark");
+    xProps("wait", toolbarId, "WM_TRANSIENT_FOR", "!" + mainId);
+    xProps("wait", mainId, "_WINASSIST_FULL_SCREEN", "!1");
+  }
+
   /** Checks that the toolbar is stacked over the full-screen frame and a click reaches it. */
   void clickOverFullScreen(String what, Frame main, String mainId, Interface toolbar,
       String toolbarId, AtomicInteger mainClicks, AtomicInteger toolbarClicks) throws Exception {
@@ -370,6 +418,12 @@ public final class OpenboxCheck {
   void floatToolbar(Interface toolbar, String toolbarId) throws Exception {
     runOnEdt(() -> toolbar.setFloatingToolbar(null));
     xProps("wait", toolbarId, "_NET_WM_STATE", ABOVE);
+  }
+
+  /** Sends the window manager a signal (STOP, CONT) with kill(1). */
+  static void signalWm(String signal, String pid) throws Exception {
+    Process p = new ProcessBuilder("kill", "-" + signal, pid).inheritIO().start();
+    check(p.waitFor() == 0, "kill -" + signal + " " + pid);
   }
 
   /** Activates the window as a pager would and waits until the window manager says so. */
