@@ -229,6 +229,7 @@ public final class InterfaceCheck {
           Long.decode(c[1]).toString(),
           property(toolbar, "WM_TRANSIENT_FOR"),
           "the toolbar goes with the full-screen window");
+      checkEquals("1", property(c[1], "_WINASSIST_FULL_SCREEN"), "the window asked is marked");
       xProps("set", "_NET_ACTIVE_WINDOW", "WINDOW", c[2]);
       checkEquals(
           List.of(toolbar, main, inspector),
@@ -238,6 +239,7 @@ public final class InterfaceCheck {
           !xProps("get", c[1], "_NET_WM_STATE").contains("_NET_WM_STATE_FULLSCREEN"),
           c[1] + " left full screen");
       checkEquals("", property(toolbar, "WM_TRANSIENT_FOR"), "the toolbar is let go");
+      checkEquals("", property(c[1], "_WINASSIST_FULL_SCREEN"), "the stop takes the mark off");
     }
     // With no window full screen each is still asked: a start the manager has not handled yet
     // leaves no trace to go by.
