@@ -14,7 +14,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -62,6 +64,7 @@ class KeyboardProcess : public ::testing::Test {
 
   // Starts the program with this test's settings folder, and `own` ("NAME=value") besides.
   void Start(const std::vector<std::string>& args = {}, std::vector<std::string> own = {}) {
+    if (pid_ > 0) Stop(SIGKILL);  // one that did not end in time: not left to load the next
     own.push_back("DISPLAY=" + server.display());
     own.push_back("XDG_CONFIG_HOME=" + prefs.path().string());
     own.push_back("XKB_DEFAULT_LAYOUT=us");
@@ -91,11 +94,28 @@ class KeyboardProcess : public ::testing::Test {
     posix_spawn_file_actions_destroy(&actions);
   }
 
-  // Waits until the program ends; its exit status, or -1 when it was killed or did not end.
+  // Waits until the program ends; its exit status, or -1 when it ended by a signal or did not end
+  // in time. Ended() then tells which, with what the program wrote.
   int Wait(double seconds = 10) {
     int status = 0;
+    const auto asked = std::chrono::steady_clock::now();
     bool ended =
         WmClient::WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, Pause, seconds);
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    std::ostringstream how;
+    how.precision(2);
+    how << std::fixed;
+    if (!ended) {
+      how << "still running after " << took << " s; its threads:\n" << Threads(pid_);
+    } else if (WIFEXITED(status)) {
+      how << "exit status " << WEXITSTATUS(status) << " after " << took << " s";
+    } else {
+      how << "ended by " << strsignal(WTERMSIG(status)) << " after " << took << " s";
+    }
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      how << "\nits output:\n" << LogTail();
+    ended_ = how.str();
     if (!ended) return -1;
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -103,6 +123,40 @@ class KeyboardProcess : public ::testing::Test {
   int Stop(int signal) {
     kill(pid_, signal);
     return Wait();
+  }
+  // How the last Wait() saw the program end, or not.
+  const std::string& Ended() const { return ended_; }
+
+  // Each thread of a running program: name, state and CPU time, which tell a long exit from one
+  // blocked for good.
+  static std::string Threads(pid_t pid) {
+    std::string out;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+      std::ifstream stat(task.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      // pid (comm) state ... utime stime are the 14th and 15th fields.
+      const auto close = line.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream rest(line.substr(close + 2));
+      std::vector<std::string> f{std::istream_iterator<std::string>(rest), {}};
+      if (f.size() < 13) continue;
+      std::ifstream wchan(task.path() / "wchan");
+      std::string waits;
+      std::getline(wchan, waits);
+      out += "  " + line.substr(line.find('(') + 1, close - line.find('(') - 1) + " " + f[0] +
+             " cpu " +
+             std::to_string((std::stol(f[11]) + std::stol(f[12])) / sysconf(_SC_CLK_TCK)) +
+             " s wchan " + waits + "\n";
+    }
+    return out;
+  }
+  // The end of what the program wrote (stdout and stderr) in this test.
+  std::string LogTail() {
+    const std::string all = logs.read("keyboard.log");
+    constexpr size_t kTail = 6000;
+    return all.size() > kTail ? "..." + all.substr(all.size() - kTail) : all;
   }
 
   // The keyboard window, once it is mapped and kept above.
@@ -157,9 +211,9 @@ class KeyboardProcess : public ::testing::Test {
   void SaveSettingsWithWidth(int asked, int taken) {
     Start();
     uint32_t k = Keyboard();
-    ASSERT_NE(k, 0u);
+    ASSERT_NE(k, 0u) << LogTail();
     EXPECT_TRUE(ResizeTaken(k, asked, taken));
-    ASSERT_EQ(Stop(SIGTERM), 0);
+    ASSERT_EQ(Stop(SIGTERM), 0) << Ended();
     ASSERT_EQ(SettingsLine(6), std::to_string(taken));
   }
 
@@ -169,6 +223,7 @@ class KeyboardProcess : public ::testing::Test {
   testing_support::TempDir prefs;
   testing_support::TempDir logs;
   pid_t pid_ = -1;
+  std::string ended_;
 };
 
 TEST_F(KeyboardProcess, FiveStartsWithSavedSettingsAreEachShownAndKeptAbove) {
@@ -176,10 +231,11 @@ TEST_F(KeyboardProcess, FiveStartsWithSavedSettingsAreEachShownAndKeptAbove) {
   for (int start = 1; start <= 5; ++start) {
     Start();
     uint32_t k = Keyboard();
-    ASSERT_NE(k, 0u) << "start " << start << ": no keyboard window mapped and kept above";
+    ASSERT_NE(k, 0u) << "start " << start << ": no keyboard window mapped and kept above\n"
+                     << LogTail();
     EXPECT_TRUE(WmClient::WaitFor([&] { return hand.State(k).width == 576; }, Pause))
         << "start " << start << ": " << hand.State(k).width;
-    EXPECT_EQ(Stop(SIGTERM), 0) << "start " << start;
+    EXPECT_EQ(Stop(SIGTERM), 0) << "start " << start << ": " << Ended();
   }
 }
 
@@ -198,7 +254,7 @@ TEST_F(KeyboardProcess, SignalsQuitAsFileQuitDoesWithNoKeyLeftHeld) {
     const auto shift = ShiftInWindow();
     Start();
     uint32_t k = Keyboard();
-    ASSERT_NE(k, 0u) << name;
+    ASSERT_NE(k, 0u) << name << "\n" << LogTail();
     receiver.focus();
     receiver.take_all();
     auto at = hand.State(k);
@@ -208,7 +264,7 @@ TEST_F(KeyboardProcess, SignalsQuitAsFileQuitDoesWithNoKeyLeftHeld) {
     EXPECT_TRUE(hand.KeyDown(kShiftL)) << name;
     EXPECT_TRUE(ResizeTaken(k, row.asked_width, row.taken_width)) << name;
 
-    EXPECT_EQ(Stop(row.signal), 0) << name;
+    EXPECT_EQ(Stop(row.signal), 0) << name << ": " << Ended();
     EXPECT_EQ(receiver.take(1), std::vector<std::string>{"up 50 shift"}) << name;
     EXPECT_FALSE(hand.KeyDown(kShiftL)) << name;
     EXPECT_EQ(SettingsLine(6), std::to_string(row.taken_width)) << name << ": settings not written";
@@ -219,10 +275,10 @@ TEST_F(KeyboardProcess, TitleBarCloseQuitsAndOnceLeavesTheSettingsAlone) {
   SaveSettingsWithWidth(700, 684);
   Start();
   uint32_t k = Keyboard();
-  ASSERT_NE(k, 0u);
+  ASSERT_NE(k, 0u) << LogTail();
   EXPECT_TRUE(ResizeTaken(k, 650, 648));
   hand.RequestClose(k);
-  EXPECT_EQ(Wait(), 0);
+  EXPECT_EQ(Wait(), 0) << Ended();
   EXPECT_EQ(SettingsLine(6), "648");
 
   // A check that it starts: the settings file is neither rewritten nor touched.
@@ -231,7 +287,7 @@ TEST_F(KeyboardProcess, TitleBarCloseQuitsAndOnceLeavesTheSettingsAlone) {
   struct stat was {};
   ASSERT_EQ(stat(file.c_str(), &was), 0);
   Start({"--once"});
-  EXPECT_EQ(Wait(), 0);
+  EXPECT_EQ(Wait(), 0) << Ended();
   struct stat now {};
   ASSERT_EQ(stat(file.c_str(), &now), 0);
   EXPECT_EQ(prefs.read("Preferenze QBKeyboard 1.0"), before);
@@ -247,7 +303,7 @@ TEST_F(KeyboardProcess, TitleBarCloseQuitsAndOnceLeavesTheSettingsAlone) {
 TEST_F(KeyboardProcess, SpeechAndSoundAreSetUpOnlyOnceTheKeyboardIsOnTheScreen) {
   // A start that never draws loads none of their libraries (the dynamic loader's own account).
   Start({"--once"}, {"LD_DEBUG=files"});
-  ASSERT_EQ(Wait(), 0);
+  ASSERT_EQ(Wait(), 0) << Ended();
   const std::string loaded = logs.read("keyboard.log");
   ASSERT_NE(loaded.find("libQt6Widgets"), std::string::npos) << "no account of the libraries";
   for (const char* library : {"libespeak-ng", "libasound", "libsndfile", "libpulse", "libqb_audio"})
@@ -286,7 +342,7 @@ TEST_F(KeyboardProcess, SpeechAndSoundAreSetUpOnlyOnceTheKeyboardIsOnTheScreen) 
   close(watch);
   EXPECT_EQ(opened, (std::set<std::string>{"asound.conf", "phontab"}));
   EXPECT_TRUE(opened_before_map.empty()) << *opened_before_map.begin() << " read before the map";
-  EXPECT_EQ(Stop(SIGTERM), 0);
+  EXPECT_EQ(Stop(SIGTERM), 0) << Ended();
 }
 
 }  // namespace
