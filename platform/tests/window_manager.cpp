@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 extern char** environ;
@@ -44,25 +45,32 @@ std::vector<unsigned long> Property(Display* d, Window w, const char* name, Atom
   return out;
 }
 
-bool ManagedScreen(Display* d) {
-  auto check = Property(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-  if (check.empty()) return false;
-  auto self = Property(d, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-  return !self.empty() && self[0] == check[0];
-}
-
 }  // namespace
 
 Openbox::Openbox(const std::string& display) {
+  // Its own folders, so neither a user's configuration nor its cache comes into the test.
+  char folder[] = "/tmp/qb-openbox-XXXXXX";
+  if (!mkdtemp(folder)) return;
+  folder_ = folder;
   std::vector<std::string> env_strings;
   for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0) env_strings.emplace_back(*e);
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 &&
+        std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0)
+      env_strings.emplace_back(*e);
   }
   env_strings.push_back("DISPLAY=" + display);
+  env_strings.push_back("XDG_CONFIG_HOME=" + folder_);
+  env_strings.push_back("XDG_CACHE_HOME=" + folder_);
   std::vector<char*> env;
   for (auto& s : env_strings) env.push_back(s.data());
   env.push_back(nullptr);
-  const char* argv[] = {"openbox", "--sm-disable", nullptr};
+  // openbox claims the screen (_NET_SUPPORTING_WM_CHECK) well before it handles requests: one sent
+  // meanwhile, a window mapped, waits until some later event wakes it. It runs the --startup
+  // command once it is ready, and that is what we wait for.
+  const std::string ready = folder_ + "/ready";
+  const std::string startup = "touch " + ready;
+  const char* argv[] = {"openbox",   "--sm-disable",  "--config-file", "/etc/xdg/openbox/rc.xml",
+                        "--startup", startup.c_str(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -74,39 +82,21 @@ Openbox::Openbox(const std::string& display) {
     pid_ = -1;
     return;
   }
-  Display* d = XOpenDisplay(display.c_str());
-  if (!d) return;
   auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
-  // The screen is claimed before start-up ends, and a window mapped meanwhile is never managed:
-  // the manager is ready once it has mapped a probe window of ours (a new probe each half second).
-  auto viewable = [&](Window w) {
-    XWindowAttributes a;
-    return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
-  };
-  // Generous: two loaded cores have taken more than 10 s.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!ok_ && std::chrono::steady_clock::now() < deadline) {
-    if (!ManagedScreen(d)) {
-      pause();
-      continue;
-    }
-    Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
-    XMapWindow(d, probe);
-    ok_ = WmClient::WaitFor([&] { return viewable(probe); }, pause, 0.5);
-    XDestroyWindow(d, probe);
-    XSync(d, False);
-  }
-  XCloseDisplay(d);
-  // The probe had the focus: the manager gives it to a window of its own once it has handled the
-  // probe's end. Done before anything else is shown, so a later client keeps a focus it takes.
-  if (ok_) ok_ = WmClient(display).RoundTrip();
+  int status;
+  ok_ = WmClient::WaitFor(
+      [&] { return access(ready.c_str(), F_OK) == 0 || waitpid(pid_, &status, WNOHANG) == pid_; },
+      pause, 10);
+  ok_ = ok_ && access(ready.c_str(), F_OK) == 0;
 }
 
 Openbox::~Openbox() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  int status;
-  waitpid(pid_, &status, 0);
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status;
+    waitpid(pid_, &status, 0);
+  }
+  if (!folder_.empty()) std::filesystem::remove_all(folder_);
 }
 
 bool WindowState::Has(const std::string& state) const {

@@ -23,6 +23,7 @@ class Openbox {
 
  private:
   pid_t pid_ = -1;
+  std::string folder_;  // its configuration and cache, and the file it makes once ready
   bool ok_ = false;
 };
 
