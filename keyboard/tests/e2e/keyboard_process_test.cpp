@@ -147,7 +147,8 @@ class KeyboardProcess : public ::testing::Test {
       std::getline(wchan, waits);
       out += "  " + line.substr(line.find('(') + 1, close - line.find('(') - 1) + " " + f[0] +
              " cpu " +
-             std::to_string((std::stol(f[11]) + std::stol(f[12])) / sysconf(_SC_CLK_TCK)) +
+             std::to_string(double(std::stol(f[11]) + std::stol(f[12])) /
+                            double(sysconf(_SC_CLK_TCK))) +
              " s wchan " + waits + "\n";
     }
     return out;
