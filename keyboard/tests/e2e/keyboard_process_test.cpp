@@ -43,6 +43,11 @@ using platform::test_support::WmClient;
 
 constexpr int kShiftL = 50;  // Shift_L's keycode on Xvfb's evdev keymap
 
+// How long the program may take to start (to its keyboard on the screen) and to end (its exit).
+// Under AddressSanitizer on two loaded cores most of an exit is LeakSanitizer's scan, not the
+// program's quit: seconds where the quit itself takes a tenth of one, and longer as the load grows.
+constexpr double kStartOrEnd = 30;
+
 struct Box {
   int left = 0, top = 0, width = 0, height = 0;
 };
@@ -96,7 +101,7 @@ class KeyboardProcess : public ::testing::Test {
 
   // Waits until the program ends; its exit status, or -1 when it ended by a signal or did not end
   // in time. Ended() then tells which, with what the program wrote.
-  int Wait(double seconds = 10) {
+  int Wait(double seconds = kStartOrEnd) {
     int status = 0;
     const auto asked = std::chrono::steady_clock::now();
     bool ended =
@@ -169,7 +174,7 @@ class KeyboardProcess : public ::testing::Test {
           auto s = hand.State(window);
           return s.viewable && s.Has("_NET_WM_STATE_ABOVE");
         },
-        Pause);
+        Pause, kStartOrEnd);
     return window;
   }
 
