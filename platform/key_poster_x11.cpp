@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "platform/key_codes.h"
 
@@ -19,10 +21,6 @@ namespace {
 // keypad 0 to 9 and the decimal point.
 constexpr std::array<int32_t, 11> kNumLockKeys = {0x52, 0x53, 0x54, 0x55, 0x56, 0x57,
                                                   0x58, 0x59, 0x5B, 0x5C, 0x41};
-
-bool is_cursor_keypad_keysym(KeySym sym) {
-  return sym >= XK_KP_Home && sym <= XK_KP_Delete;
-}
 
 struct FreeKeymap {
   void operator()(XkbDescPtr xkb) const { XkbFreeKeyboard(xkb, 0, True); }
@@ -56,31 +54,9 @@ class X11KeyPoster : public KeyPoster {
   }
   ~X11KeyPoster() override { XCloseDisplay(display_); }
 
-  void post_key(int32_t mac_code, bool down) override {
-    if (mac_code == kMacCapsLock) {
-      // The server keeps Caps Lock locked between a press and the next one: each half of the
-      // keyboard's latch is one whole press, so down locks and up unlocks.
-      if (const unsigned kc = keycode_of(mac_code)) {
-        fake(kc, true);
-        fake(kc, false);
-        XFlush(display_);
-      }
-      return;
-    }
-    if (const unsigned kc = keycode_of(mac_code)) {
-      if (std::find(kNumLockKeys.begin(), kNumLockKeys.end(), mac_code) != kNumLockKeys.end()) {
-        fake_keypad(kc, down);
-      } else {
-        fake(kc, down);
-      }
-      XFlush(display_);
-    }
-  }
+  void post_key(int32_t mac_code, bool down) override { post(mac_code, {down}); }
 
-  void press_key(int32_t mac_code) override {
-    post_key(mac_code, true);
-    post_key(mac_code, false);
-  }
+  void press_key(int32_t mac_code) override { post(mac_code, {true, false}); }
 
   void post_mouse_button(bool down) override {
     XTestFakeButtonEvent(display_, 1, down ? 1 : 0, CurrentTime);
@@ -119,40 +95,97 @@ class X11KeyPoster : public KeyPoster {
     return *kc;
   }
 
-  void fake(unsigned kc, bool down) { XTestFakeKeyEvent(display_, kc, down ? 1 : 0, CurrentTime); }
-
-  // A keypad digit or decimal point types itself whatever the user's Num Lock: where the present
-  // state gives its cursor key and Num Lock the other way would give the digit, Num Lock is locked
-  // the other way for this one event and put back at once. The server handles the requests in
-  // order, so the event carries the switched state and the user's Num Lock is as it was found.
-  void fake_keypad(unsigned kc, bool down) {
-    XkbStateRec state;
-    const unsigned num_lock = num_lock_to_switch(kc, state);
-    if (num_lock == 0) {
-      fake(kc, down);
-      return;
+  // The halves (down, up) of one key, in order.
+  void post(int32_t mac_code, std::initializer_list<bool> halves) {
+    const unsigned kc = keycode_of(mac_code);
+    if (kc == 0) return;
+    if (std::find(kNumLockKeys.begin(), kNumLockKeys.end(), mac_code) != kNumLockKeys.end()) {
+      fake_keypad(kc, halves);
+    } else if (mac_code == kMacCapsLock) {
+      // The server keeps Caps Lock locked between a press and the next one: each half of the
+      // keyboard's latch is one whole press, so down locks and up unlocks.
+      for (size_t i = 0; i < halves.size(); ++i) {
+        fake(kc, true);
+        fake(kc, false);
+      }
+    } else {
+      for (const bool down : halves) fake(kc, down);
     }
-    const unsigned locked = state.locked_mods & num_lock;
-    XkbLockModifiers(display_, XkbUseCoreKbd, num_lock, locked ^ num_lock);
-    fake(kc, down);
-    XkbLockModifiers(display_, XkbUseCoreKbd, num_lock, locked);
+    XFlush(display_);
   }
 
-  // The modifiers Num Lock sets, when switching it makes keypad key `kc` type its digit rather
-  // than its cursor key in the server's present state (filled in); 0 when it needs no switch or a
-  // switch would not help. The keymap is read afresh: the user may change it at any time.
-  unsigned num_lock_to_switch(unsigned kc, XkbStateRec& state) {
+  // A key event, and which keys are held down after it.
+  void fake(unsigned kc, bool down) {
+    XTestFakeKeyEvent(display_, kc, down ? 1 : 0, CurrentTime);
+    const auto at = std::find(held_.begin(), held_.end(), kc);
+    if (down && at == held_.end()) held_.push_back(kc);
+    if (!down && at != held_.end()) held_.erase(at);
+  }
+
+  struct Change {
+    unsigned num_lock = 0;       // the modifiers Num Lock sets, when it is to be switched
+    unsigned locked = 0;         // those of them locked now
+    std::vector<unsigned> lift;  // held keys to lift
+  };
+
+  // A keypad digit or decimal point types itself whatever the user's Num Lock and the held
+  // modifiers: its digit is what the keymap gives it with Num Lock alone. Where the present state
+  // gives something else (a cursor key: the usual keypad type gives the digit only with Num Lock
+  // and without Shift), Num Lock is locked the other way, or the keys this poster holds whose
+  // modifiers the key's type looks at are lifted, or both, whichever is the least that gives the
+  // digit, for this key alone; then all is put back. The server handles the requests in order, so
+  // the key's events carry the changed state, Num Lock is as it was found and a latched Shift is
+  // held again for the keys that follow.
+  void fake_keypad(unsigned kc, std::initializer_list<bool> halves) {
+    const Change change = change_for_digit(kc);
+    for (const unsigned held : change.lift) fake(held, false);
+    if (change.num_lock)
+      XkbLockModifiers(display_, XkbUseCoreKbd, change.num_lock, change.locked ^ change.num_lock);
+    for (const bool down : halves) fake(kc, down);
+    if (change.num_lock) XkbLockModifiers(display_, XkbUseCoreKbd, change.num_lock, change.locked);
+    for (const unsigned held : change.lift) fake(held, true);
+  }
+
+  // The least change of the server's present state that makes keypad key `kc` type its digit;
+  // none when it types it already or nothing within reach would. The keymap is read afresh: the
+  // user may change it at any time.
+  Change change_for_digit(unsigned kc) {
     const Keymap xkb(
         XkbGetMap(display_, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd));
-    if (!xkb || XkbGetState(display_, XkbUseCoreKbd, &state) != Success) return 0;
+    XkbStateRec state;
+    if (!xkb || XkbGetState(display_, XkbUseCoreKbd, &state) != Success) return {};
     const unsigned num_lock = num_lock_modifiers(xkb.get());
-    const unsigned now = XkbBuildCoreState(state.mods, state.group);
-    if (num_lock == 0 || !is_cursor_keypad_keysym(keysym_in(xkb.get(), kc, now))) return 0;
-    const KeySym switched = keysym_in(xkb.get(), kc, now ^ num_lock);
-    return switched == NoSymbol || is_cursor_keypad_keysym(switched) ? 0 : num_lock;
+    const KeySym digit = keysym_in(xkb.get(), kc, XkbBuildCoreState(num_lock, state.group));
+    if (digit == NoSymbol) return {};
+
+    unsigned looked_at = 0;
+    for (int group = 0; group < XkbKeyNumGroups(xkb.get(), kc); ++group)
+      looked_at |= XkbKeyKeyType(xkb.get(), kc, group)->mods.mask;
+    Change change;
+    unsigned lifted = 0;
+    for (const unsigned held : held_) {
+      const unsigned mods = xkb->map->modmap[held];
+      if (mods & looked_at & state.mods) {
+        change.lift.push_back(held);
+        lifted |= mods;
+      }
+    }
+    for (const bool lift : {false, true}) {
+      if (lift && change.lift.empty()) break;
+      for (const unsigned switched : {0u, num_lock}) {
+        const unsigned mods = (state.mods & ~(lift ? lifted : 0)) ^ switched;
+        if (keysym_in(xkb.get(), kc, XkbBuildCoreState(mods, state.group)) != digit) continue;
+        if (!lift) change.lift.clear();
+        change.num_lock = switched;
+        change.locked = state.locked_mods & switched;
+        return change;
+      }
+    }
+    return {};
   }
 
   Display* display_;
+  std::vector<unsigned> held_;  // keys posted down and not yet up, in the order pressed
   int min_keycode_ = 8;
   int max_keycode_ = 255;
 };

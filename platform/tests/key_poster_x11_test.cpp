@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "platform/key_codes.h"
 #include "platform/key_poster_x11.h"
 #include "platform/tests/key_receiver.h"
 #include "platform/tests/xvfb.h"
@@ -84,6 +87,61 @@ TEST_F(X11KeyPosterTest, PostingObjectPostsThroughTheService) {
   once.Press();
   t.PressRaw(false);
   EXPECT_EQ(receiver_->take(4), (Events{"down 50", "down 38 shift", "up 38 shift", "up 50 shift"}));
+}
+
+// The keypad's digits and decimal point type what their captions show whatever the Num Lock and a
+// latched Shift (on the default keymap Shift turns them into cursor keys either way): the keys'
+// own events type the digit, Shift still holds for the key typed next, and Num Lock ends as found.
+TEST_F(X11KeyPosterTest, KeypadTypesItsDigitsWithShiftLatchedAndNumLockOffOrOn) {
+  struct Key {
+    int32_t code;
+    const char* typed;
+  };
+  const Key keypad[] = {{0x52, "KP_0"}, {0x53, "KP_1"}, {0x54, "KP_2"},      {0x55, "KP_3"},
+                        {0x56, "KP_4"}, {0x57, "KP_5"}, {0x58, "KP_6"},      {0x59, "KP_7"},
+                        {0x5B, "KP_8"}, {0x5C, "KP_9"}, {0x41, "KP_Decimal"}};
+  for (const bool num_lock : {false, true}) {
+    for (const bool shift : {false, true}) {
+      for (const Key& key : keypad) {
+        SCOPED_TRACE(std::string(key.typed) + (num_lock ? ", Num Lock on" : ", Num Lock off") +
+                     (shift ? ", Shift latched" : ""));
+        test_support::set_num_lock(x_.display(), num_lock);
+        // As the keyboard types it: Shift latched, the key, another key, Shift released; then
+        // Return ends the case.
+        KeyPosting latch(*poster_);
+        latch.Keycode = kMacShift;
+        if (shift) latch.PressRaw(true);
+        KeyPosting typing(*poster_);
+        typing.Keycode = key.code;
+        typing.Press();
+        typing.Keycode = 0x00;
+        typing.Press();
+        if (shift) latch.PressRaw(false);
+        typing.Keycode = 0x24;
+        typing.Press();
+        const Events got = receiver_->take_through("up 36");
+
+        const std::string keypad_key = std::to_string(*x_keycode_of_mac(key.code));
+        int keypad_events = 0;
+        for (const std::string& event : got) {
+          std::istringstream words(event);
+          std::string kind, keycode;
+          words >> kind >> keycode;
+          if (keycode == keypad_key) {
+            ++keypad_events;
+            EXPECT_EQ(receiver_->typed(event), key.typed) << event;
+          } else if (keycode == "38") {
+            EXPECT_EQ(receiver_->typed(event), shift ? "A" : "a") << event;
+          }
+        }
+        EXPECT_EQ(keypad_events, 2);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back(), num_lock ? "up 36 mod2" : "up 36") << "nothing left held";
+        EXPECT_EQ(test_support::num_lock(x_.display()), num_lock);
+      }
+    }
+  }
+  EXPECT_EQ(receiver_->take_all(), Events{});
 }
 
 TEST(X11KeyPoster, NoServerGivesNoPoster) {

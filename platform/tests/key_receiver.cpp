@@ -4,8 +4,10 @@
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 namespace platform::test_support {
@@ -98,10 +100,22 @@ void KeyReceiver::drain(bool block) {
   }
 }
 
-std::vector<std::string> KeyReceiver::take(size_t count) {
+void KeyReceiver::wait(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   drain(false);
-  while (events_.size() < count && std::chrono::steady_clock::now() < deadline) drain(true);
+  while (!done() && std::chrono::steady_clock::now() < deadline) drain(true);
+}
+
+std::vector<std::string> KeyReceiver::take(size_t count) {
+  wait([&] { return events_.size() >= count; });
+  return std::move(events_);
+}
+
+std::vector<std::string> KeyReceiver::take_through(const std::string& last) {
+  wait([&] {
+    return std::any_of(events_.begin(), events_.end(),
+                       [&](const std::string& e) { return e.rfind(last, 0) == 0; });
+  });
   return std::move(events_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class KeyReceiver {
   bool has_focus() { return focused_window() == window_; }
   // Waits for events until `count` have come (or 5 s pass) and hands over all received so far.
   std::vector<std::string> take(size_t count);
+  // Waits for events until one beginning with `last` has come (or 5 s pass) and hands over all
+  // received so far.
+  std::vector<std::string> take_through(const std::string& last);
   // Everything received so far, after a round trip that lets events already sent arrive.
   std::vector<std::string> take_all();
   // The name of the first keysym the server's keymap gives an X keycode ("a", "F5", "KP_Enter");
@@ -36,6 +40,8 @@ class KeyReceiver {
 
  private:
   void drain(bool block);
+  // Drains until `done` answers true or 5 s pass.
+  void wait(const std::function<bool()>& done);
 
   xcb_connection_t* connection_ = nullptr;
   uint32_t window_ = 0;
