@@ -124,6 +124,10 @@ Desktop::Desktop(int& argc, char** argv) {
   deadline_->setSingleShot(true);
   deadline_->setTimerType(Qt::PreciseTimer);
   QObject::connect(deadline_.get(), &QTimer::timeout, [this] { WakeAtDeadline(); });
+  // A handler run inside a loop of Qt's own (a dialog's, a menu's) may start a timer due before the
+  // deadline armed when that loop began: before Qt sleeps, the deadline is brought forward to it.
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                   deadline_.get(), [this] { ArmForNextDue(); });
 }
 
 namespace {
@@ -426,6 +430,15 @@ void Desktop::Rearm() {
     return;
   }
   deadline_->start(static_cast<int>(std::clamp<Millis>(*due - clock.now(), 0, INT_MAX)));
+}
+
+void Desktop::ArmForNextDue() {
+  if (!app_ || !deadline_) return;
+  Clock& clock = app_->Time();
+  auto due = clock.next_due();
+  if (!due) return;
+  const int in = static_cast<int>(std::clamp<Millis>(*due - clock.now(), 0, INT_MAX));
+  if (!deadline_->isActive() || deadline_->remainingTime() > in) deadline_->start(in);
 }
 
 void Desktop::WakeAtDeadline() {

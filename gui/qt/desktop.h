@@ -137,6 +137,8 @@ class Desktop : public Backend {
   void ServeOutsideWait();
   void EndQtLoopsIfQuitting();
   void Rearm();
+  // Arms the deadline at the clock's next due call where that comes before it (never later).
+  void ArmForNextDue();
   void Bury();
   void FillMenuBar(QMenu& menu);
   void ShowTray();

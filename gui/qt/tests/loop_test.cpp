@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QTimer>
 
 #include "gui/qt/tests/tiny_window.h"
@@ -101,6 +102,28 @@ TEST_F(Loop, TheDeadlineTimerStandsAtTheNextDueCallAndRunsIt) {
   desktop.WakeAtDeadline();
   EXPECT_EQ(fired, (std::vector<int>{250, 400}));
   EXPECT_EQ(desktop.DeadlineIn(), std::nullopt);
+}
+
+TEST_F(Loop, ATimerStartedInsideALoopOfQtsOwnRunsWhileThatLoopLasts) {
+  // The model's wait armed no deadline (nothing was due); inside a dialog's loop a handler starts a
+  // timer (a pointer resting on the mini window does): it must run before the dialog ends.
+  app.Loop().turn(0);
+  ASSERT_EQ(desktop.DeadlineIn(), std::nullopt);
+  bool ran = false;
+  QEventLoop dialog;
+  QTimer::singleShot(0, [&] {
+    clock.call_after(10, [&] {
+      ran = true;
+      dialog.quit();
+    });
+    clock.sleep(10);  // the time passes; only the desktop's deadline runs the call
+  });
+  QTimer bound;  // should the call never run, the loop ends all the same
+  bound.setSingleShot(true);
+  QObject::connect(&bound, &QTimer::timeout, &dialog, &QEventLoop::quit);
+  bound.start(10'000);
+  dialog.exec();
+  EXPECT_TRUE(ran);
 }
 
 TEST_F(Loop, QuitAskedFromAQtEventEndsTheModelsLoop) {
