@@ -185,7 +185,16 @@ bool Application::TakesInput(const Window& window, const RectControl* control) c
     if (w->SheetParent() == &window && w->Visible() && !w->Closed()) return false;
   }
   if (modal_.empty() || modal_.back() == &window) return true;
-  return control && control->ActsDuringModal();
+  if (!control) return window.ActsDuringModal();
+  return control->ActsDuringModal();
+}
+
+bool Application::DialogUp() const {
+  if (!modal_.empty()) return true;
+  for (auto& w : windows_) {
+    if (w->SheetParent() && w->Visible() && !w->Closed()) return true;
+  }
+  return false;
 }
 
 bool Application::Choose(MenuItem& item) {

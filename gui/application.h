@@ -77,6 +77,8 @@ class Application {
     ModalLoop& operator=(const ModalLoop&) = delete;
   };
   bool InModalLoop() const { return !modal_.empty(); }
+  // A modal loop runs or a sheet is shown: some window of the program waits for an answer.
+  bool DialogUp() const;
   // Whether the user's input reaches `control` of `window` now (null: the window itself).
   bool TakesInput(const Window& window, const RectControl* control = nullptr) const;
 

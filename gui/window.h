@@ -69,6 +69,9 @@ class Window {
   // The program's other windows come up in front of this one, and beside it where the screen
   // has room: a floating window whose keys type into them.
   GUI_PROPERTY(bool, OwnWindowsInFront, false)
+  // A press on the window itself still acts while another window runs a modal loop: a window that
+  // brings back the keys typing into that window.
+  GUI_PROPERTY(bool, ActsDuringModal, false)
 
  public:
   int Left() const { return left_; }

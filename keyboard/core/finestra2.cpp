@@ -25,6 +25,7 @@ void Finestra2::Layout() {
   SetFullScreen(false);
   SetMenuBarVisible(true);
   SetOwnWindowsInFront(true);  // in place of the keyboard, as the keyboard
+  SetActsDuringModal(true);    // a click brings back the keys a dialog is waiting for
 }
 
 void Finestra2::CreateControls() {

@@ -2,6 +2,7 @@
 // own (Fin2Libera "acceso"), the window being shown takes the place of the one being hidden.
 #include <cmath>
 
+#include "gui/application.h"
 #include "keyboard/Finestra1.h"
 #include "keyboard/core/Finestra2.h"
 #include "keyboard/preferences/Preferenze.h"
@@ -37,9 +38,11 @@ void Finestra1::TastoMINI_Action(gui::BevelButton&) {
   Suona();
 }
 
-// Paused while the preferences window is shown.
+// Paused while the preferences window is shown, and while any other dialog or sheet of the program
+// waits for an answer: the keys are needed there too.
 void Finestra1::TimerFin2ON_Action(gui::Timer&) {
   if (!platform::isOn(EffettoScomparsa) || Preferenze().Visible()) return;
+  if (gui::Application::Current()->DialogUp()) return;
   if (!CountdownDone(*this)) {
     ++r;
     return;

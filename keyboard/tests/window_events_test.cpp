@@ -185,25 +185,30 @@ class MinimisingTest : public WindowEventsTest {
   MiniWindow& mini;
 };
 
+// What keeps the keys needed for a while: the countdown stands still during it.
+enum class Pause { kNone, kPreferences, kDialog, kSheet };
+
 TEST_F(MinimisingTest, CountdownReplacesTheKeyboardByTheMiniWindow) {
   struct Row {
     const char* name;
     const char* fin2libera;
     int r;
-    int preferences_ticks;  // the preferences window is shown for the first ticks
-    bool mini_key;          // the mini key pressed as the countdown starts
-    int minimised_on;       // the tick that ends the countdown
+    Pause pause;       // for the first ten ticks
+    bool mini_key;     // the mini key pressed as the countdown starts
+    int minimised_on;  // the tick that ends the countdown
     int mini_left, mini_top;
   };
   // clang-format off
   const Row rows[] = {
-      {"shared place",            "",        0,  0, false,  6, 100, 200},
-      {"shared place, spento",    "SPENTO",  0,  0, false,  6, 100, 200},
-      {"own place",               "acceso",  0,  0, false,  6, 700, 600},
-      {"r already at the delay",  "",        5,  0, false,  1, 100, 200},
-      {"r past the delay",        "",       50,  0, false,  1, 100, 200},
-      {"paused by preferences",   "",        0, 10, false, 16, 100, 200},
-      {"mini key meanwhile",      "",        0,  0, true,   6, 100, 200},
+      {"shared place",              "",        0, Pause::kNone,        false,  6, 100, 200},
+      {"shared place, spento",      "SPENTO",  0, Pause::kNone,        false,  6, 100, 200},
+      {"own place",                 "acceso",  0, Pause::kNone,        false,  6, 700, 600},
+      {"r already at the delay",    "",        5, Pause::kNone,        false,  1, 100, 200},
+      {"r past the delay",          "",       50, Pause::kNone,        false,  1, 100, 200},
+      {"paused by preferences",     "",        0, Pause::kPreferences, false, 16, 100, 200},
+      {"paused by a file dialog",   "",        0, Pause::kDialog,      false, 16, 100, 200},
+      {"paused by a sheet",         "",        0, Pause::kSheet,       false, 16, 100, 200},
+      {"mini key meanwhile",        "",        0, Pause::kNone,        true,   6, 100, 200},
   };
   // clang-format on
   for (const Row& row : rows) {
@@ -217,7 +222,25 @@ TEST_F(MinimisingTest, CountdownReplacesTheKeyboardByTheMiniWindow) {
     EnterKeyboard();
     LeaveKeyboard();
     ASSERT_EQ(w().TimerFin2ON->Mode(), 2);
-    if (row.preferences_ticks) Preferenze().Show();  // away from the pointer's path: it is hidden
+    std::optional<gui::Application::ModalLoop> dialog;
+    gui::Window* sheet = nullptr;
+    switch (row.pause) {
+      case Pause::kNone:
+        break;
+      case Pause::kPreferences:
+        Preferenze().Show();  // away from the pointer's path: it is hidden
+        break;
+      case Pause::kDialog:
+        dialog.emplace(nullptr);  // a dialog of the desktop's, as the file dialogs run
+        break;
+      case Pause::kSheet:
+        sheet = &gui::Create<gui::Window>();
+        sheet->SetFrame(8);
+        sheet->SetLeft(3000);
+        sheet->AttachTo(mini);
+        sheet->Show();
+        break;
+    }
     if (row.mini_key) {
       w().TastoMINI_Action(*w().TastoMINI);
       EXPECT_TRUE(mini.Visible());
@@ -225,7 +248,11 @@ TEST_F(MinimisingTest, CountdownReplacesTheKeyboardByTheMiniWindow) {
     }
     int ended = 0;
     for (int tick = 1; tick <= 30 && !ended; ++tick) {
-      if (tick == row.preferences_ticks + 1) Preferenze().Hide();
+      if (tick == 11) {
+        Preferenze().Hide();
+        dialog.reset();
+        if (sheet) sheet->Close();
+      }
       ui.Advance(10);
       if (w().TimerFin2ON->Mode() == 0) ended = tick;
     }
@@ -300,6 +327,14 @@ TEST_F(MinimisingTest, ClickOnTheMiniWindowBringsTheKeyboardBackAndRestartsTheCo
   }
   w().TastoMINI_Action(*w().TastoMINI);
   ui.ClickAt(mini, 2, 30);  // by the pointer, beside the caption
+  EXPECT_TRUE(w().Visible());
+  EXPECT_FALSE(mini.Visible());
+
+  // A dialog waiting for a name keeps the keyboard's own clicks, not the mini window's: it brings
+  // back the keys that type into the dialog.
+  w().TastoMINI_Action(*w().TastoMINI);
+  gui::Application::ModalLoop dialog(nullptr);
+  ui.ClickAt(mini, 2, 30);
   EXPECT_TRUE(w().Visible());
   EXPECT_FALSE(mini.Visible());
 }
