@@ -83,6 +83,10 @@ class RectControl : public Control {
   // Still takes the pointer while another window of the program runs a modal loop: the keys of an
   // on-screen keyboard, which type into that window.
   GUI_PROPERTY(bool, ActsDuringModal, false)
+  // On a window the program's others come up in front of (OwnWindowsInFront): a control those
+  // windows leave uncovered before any other where they cannot stay clear of it all (the keys
+  // needed most to type into them).
+  GUI_PROPERTY(bool, KeepUncovered, false)
 
  public:
   // The tab panel page the control sits on (page from 0), or none.

@@ -27,8 +27,16 @@ size_t BevelFaces::LookHash::operator()(const Look& l) const {
 const QImage& BevelFaces::Face(const BevelButton& b, bool down, const QFont& font,
                                const QPalette& palette) {
   const auto& icon = b.Icon();
-  Look look{b.Width(),  b.Height(),    down,           b.Enabled(),   b.Bold(),
-            b.Italic(), b.Underline(), b.TextSize(),   icon.get(),    b.TextFont(),
+  Look look{b.Width(),
+            b.Height(),
+            down,
+            b.Enabled(),
+            b.Bold(),
+            b.Italic(),
+            b.Underline(),
+            b.TextSize(),
+            icon.get(),
+            b.TextFont(),
             icon ? std::string() : b.Caption()};
   auto it = faces_.find(look);
   if (it != faces_.end()) return it->second;
@@ -43,7 +51,7 @@ const QImage& BevelFaces::Face(const BevelButton& b, bool down, const QFont& fon
 }
 
 QImage BevelFaces::Draw(const BevelButton& b, bool down, const QFont& font,
-                         const QPalette& palette) {
+                        const QPalette& palette) {
   const QRect r(0, 0, b.Width(), b.Height());
   QImage face(r.size(), QImage::Format_RGB32);
   QPainter p(&face);
@@ -67,8 +75,8 @@ QImage BevelFaces::Draw(const BevelButton& b, bool down, const QFont& font,
   text.setTextFormat(Qt::PlainText);
   text.prepare(QTransform(), caption_font);
   p.setFont(caption_font);
-  p.setPen(palette.color(b.Enabled() ? QPalette::Active : QPalette::Disabled,
-                         QPalette::ButtonText));
+  p.setPen(
+      palette.color(b.Enabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
   p.setClipRect(room);
   const QSizeF size = text.size();
   p.drawStaticText(QPointF(room.left() + (room.width() - size.width()) / 2,

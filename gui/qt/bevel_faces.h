@@ -1,7 +1,7 @@
 #pragma once
 #include <QFont>
-#include <QPalette>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -25,7 +25,7 @@ class BevelFaces {
   // The face of `button`, as big as the button, pressed or not, in `font` (the window's; the
   // button's own family and size apply) and `palette`.
   const QImage& Face(const BevelButton& button, bool down, const QFont& font,
-                      const QPalette& palette);
+                     const QPalette& palette);
   // Where a caption goes in a face of that size: inside the border.
   static QRect CaptionRoom(const QRect& face) { return face.adjusted(1, 1, -1, -1); }
 
@@ -44,7 +44,7 @@ class BevelFaces {
   struct LookHash {
     size_t operator()(const Look& l) const;
   };
-  std::unordered_map<Look, QImage, LookHash> faces_;  // opaque: put on the screen as a copy
+  std::unordered_map<Look, QImage, LookHash> faces_;   // opaque: put on the screen as a copy
   std::unordered_map<const void*, QPixmap> pictures_;  // decoded once per picture
   size_t bytes_ = 0;
 };

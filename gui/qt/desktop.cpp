@@ -1,4 +1,5 @@
 #include "gui/qt/desktop.h"
+#include "gui/qt/in_front.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -101,6 +102,18 @@ class InputFilter : public QObject {
   Application& app_;
 };
 
+// The toolkit's dialogs wait for an answer, as the model's modal windows do: no minimise.
+class NoMinimise : public QObject {
+ protected:
+  bool eventFilter(QObject* target, QEvent* e) override {
+    auto* window = qobject_cast<QWidget*>(target);
+    if (e->type() == QEvent::WindowStateChange && window &&
+        (window->windowState() & Qt::WindowMinimized))
+      TurnBackMinimise(*window);
+    return false;
+  }
+};
+
 }  // namespace
 
 Desktop::Handling::Handling() {
@@ -200,142 +213,6 @@ uint64_t Desktop::NativeWindow(const Window& window) const {
 WindowView* Desktop::ViewOf(const Window& window) const {
   auto it = views_.find(&window);
   return it == views_.end() ? nullptr : it->second;
-}
-
-// ---- the keys in reach
-
-namespace {
-
-// What the window manager's frame adds around a shown window's client area.
-QMargins FrameOf(const QWidget& w) {
-  const QRect frame = w.frameGeometry(), client = w.geometry();
-  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                  frame.right() - client.right(), frame.bottom() - client.bottom());
-}
-
-int Overlap(const QRect& a, const QRect& b) {
-  const QRect both = a.intersected(b);
-  return both.isEmpty() ? 0 : both.width() * both.height();
-}
-
-// Moves a frame into `area` where it fits there.
-QRect Within(QRect frame, const QRect& area) {
-  if (frame.right() > area.right()) frame.moveRight(area.right());
-  if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
-  if (frame.left() < area.left()) frame.moveLeft(area.left());
-  if (frame.top() < area.top()) frame.moveTop(area.top());
-  return frame;
-}
-
-}  // namespace
-
-WindowView* Desktop::KeysView(const WindowView* preferred) const {
-  WindowView* found = nullptr;
-  for (const auto& [window, view] : views_) {
-    if (!window->OwnWindowsInFront() || !window->Visible()) continue;
-    if (view == preferred) return view;
-    if (!found) found = view;
-  }
-  return found;
-}
-
-QPoint Desktop::BesideKeys(QRect want) const {
-  // The keys windows' frames, where the model puts them; a new window's frame is taken to be as
-  // wide as theirs (the same window manager draws both).
-  std::vector<QRect> keys;
-  QMargins frame;
-  for (const auto& [window, view] : views_) {
-    if (!window->OwnWindowsInFront() || !window->Visible()) continue;
-    const QMargins margins = view->isVisible() ? FrameOf(*view) : QMargins();
-    frame = margins;
-    keys.push_back(QRect(window->Left(), window->Top(), window->Width(), window->Height())
-                       .marginsAdded(margins));
-  }
-  if (keys.empty()) return want.topLeft();
-  QRect area;
-  if (QScreen* screen = QGuiApplication::screenAt(want.center())) {
-    area = screen->availableGeometry();
-  } else if (QScreen* primary = QGuiApplication::primaryScreen()) {
-    area = primary->availableGeometry();
-  }
-  const QRect wanted = want.marginsAdded(frame);
-  auto covered = [&](const QRect& r) {
-    int sum = 0;
-    for (const QRect& k : keys) sum += Overlap(r, k);
-    return sum;
-  };
-  if (covered(wanted) == 0) return want.topLeft();
-  // A gap between the frames, so neither edge hides the other's.
-  constexpr int kGap = 2;
-  std::vector<QRect> places;
-  for (const QRect& k : keys) {
-    QRect r = wanted;
-    r.moveRight(k.left() - 1 - kGap);
-    places.push_back(r);
-    r = wanted;
-    r.moveLeft(k.right() + 1 + kGap);
-    places.push_back(r);
-    r = wanted;
-    r.moveBottom(k.top() - 1 - kGap);
-    places.push_back(r);
-    r = wanted;
-    r.moveTop(k.bottom() + 1 + kGap);
-    places.push_back(r);
-  }
-  QRect best = wanted;
-  int best_cover = covered(wanted);
-  int best_distance = 0;
-  for (QRect r : places) {
-    if (!area.isEmpty()) r = Within(r, area);
-    const int cover = covered(r);
-    const int distance = (r.topLeft() - wanted.topLeft()).manhattanLength();
-    if (cover < best_cover || (cover == best_cover && distance < best_distance)) {
-      best = r;
-      best_cover = cover;
-      best_distance = distance;
-    }
-  }
-  return best.topLeft() + QPoint(frame.left(), frame.top());
-}
-
-void Desktop::KeysShown(WindowView& keys) {
-  if (!app_) return;
-  keys.winId();
-  QWindow* parent = keys.windowHandle();
-  // Back to front, so that the front one ends in front; a sheet stays with the window it is
-  // attached to.
-  const std::vector<Window*> windows = app_->Windows();
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    WindowView* view = ViewOf(**it);
-    if (!view || view == &keys || (*it)->OwnWindowsInFront() || !view->isVisible()) continue;
-    if (!((*it)->Frame() == 8 && (*it)->SheetParent()) && view->windowHandle()) {
-      view->windowHandle()->setTransientParent(parent);
-      SetTransientFor(view->winId(), keys.winId());
-    }
-    view->raise();
-  }
-  for (QDialog* dialog : dialogs_) {
-    if (dialog->windowHandle()) dialog->windowHandle()->setTransientParent(parent);
-    SetTransientFor(dialog->winId(), keys.winId());
-    dialog->raise();
-  }
-}
-
-void Desktop::InFrontOfKeys(QWidget& window) {
-  WindowView* keys = KeysView();
-  if (!keys) return;
-  window.winId();
-  keys->winId();
-  if (window.windowHandle()) window.windowHandle()->setTransientParent(keys->windowHandle());
-  QRect want = window.geometry();
-  if (!window.testAttribute(Qt::WA_Moved)) {
-    // Where the toolkit would put it: centred on the screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->availableGeometry();
-      want.moveCenter(area.center());
-    }
-  }
-  window.move(BesideKeys(want));
 }
 
 // ---- the loop
@@ -549,10 +426,19 @@ void Desktop::PopUpMenuBar(int screen_x, int screen_y) {
   if (menubar_popup_) menubar_popup_->hide();
   auto menu = std::make_unique<QMenu>();
   FillMenuBar(*menu);
-  menu->popup(QPoint(screen_x, screen_y));
+  // Once it has gone (it is still shown while it says it will hide).
+  QObject::connect(
+      menu.get(), &QMenu::aboutToHide, flush_context_.get(),
+      [this, closed = menu.get()] {
+        if (menubar_popup_.get() == closed) menubar_open_ = false;  // not one opened since
+        MenuClosed();
+      },
+      Qt::QueuedConnection);
   // The one shown before goes once no handler runs (it may be the one unwinding).
   if (menubar_popup_) retired_menus_.push_back(std::move(menubar_popup_));
   menubar_popup_ = std::move(menu);
+  menubar_open_ = true;  // before it shows: the window hears the pointer leave for it
+  menubar_popup_->popup(QPoint(screen_x, screen_y));
 }
 
 int Desktop::PopUp(BevelButton& button) {
@@ -572,9 +458,23 @@ int Desktop::PopUp(BevelButton& button) {
     if (WindowView* view = ViewOf(*owner))
       at = view->mapToGlobal(QPoint(button.Left(), button.Top() + button.Height()));
   }
+  ++menus_running_;
   QAction* chosen = QtOwnLoop(waiting_, [&] { return menu.exec(at); });
+  --menus_running_;
   SyncWithServer();
+  MenuClosed();
   return chosen ? chosen->data().toInt() : -1;
+}
+
+bool Desktop::MenuOpen() const {
+  return menus_running_ > 0 || menubar_open_;
+}
+
+// The pointer left a window for the menu it opened: it counts as having left only if, now that the
+// menu has gone, it is away from the window.
+void Desktop::MenuClosed() {
+  if (MenuOpen()) return;
+  for (const auto& [window, view] : views_) view->LeaveIfAway();
 }
 
 // ---- what only the desktop knows
@@ -588,10 +488,13 @@ int Desktop::RunDialog(QDialog& dialog) {
   QEventLoop loop;
   QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
   dialogs_.push_back(&dialog);
+  NoMinimise no_minimise;
+  dialog.installEventFilter(&no_minimise);
   dialog.adjustSize();
-  InFrontOfKeys(dialog);
+  OpenInFront(dialog);
+  KeepInFront(dialog, nullptr);
   dialog.show();
-  if (WindowView* keys = KeysView()) SetTransientFor(dialog.winId(), keys->winId());
+  KeepInFront(dialog, nullptr);
   dialog.raise();
   dialog.activateWindow();
   if (dialog.isVisible()) QtOwnLoop(waiting_, [&] { return loop.exec(); });
@@ -626,8 +529,8 @@ std::optional<std::string> Desktop::SaveDialog(const std::string& file_type,
 }
 
 void Desktop::MessageBox(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                  QString::fromStdString(text), QMessageBox::Ok);
+  // No title: a message box is as wide as its text, and a title cut short there reads as a fault.
+  QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
   RunDialog(box);
 }
 

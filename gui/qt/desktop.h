@@ -14,6 +14,7 @@
 
 class QApplication;
 class QDialog;
+class QMargins;
 class QMenu;
 class QObject;
 class QPoint;
@@ -25,6 +26,7 @@ class QWidget;
 
 namespace gui::qt {
 
+struct InFrontOf;
 class WindowView;
 
 // The class library on the desktop through Qt 6 Widgets. The model stays the truth: every window
@@ -60,6 +62,9 @@ class Desktop : public Backend {
   // Opens the whole menu bar as a pop-up at a screen point (the menus are brought up to date
   // first). Chosen items run once the menu has closed.
   void PopUpMenuBar(int screen_x, int screen_y);
+  // Whether a menu of the program's (the menu bar, a bevel button's pop-up) is open: it opens over
+  // the window it was asked from, and counts as part of that window while it is open.
+  bool MenuOpen() const;
   // The tray icon, where the desktop has a tray, from the first drawing of a window on.
   QSystemTrayIcon* Tray() const { return tray_.get(); }
 
@@ -87,17 +92,16 @@ class Desktop : public Backend {
   // The native window (an X window id on X11) drawing `window`, made on first ask; 0 when closed.
   uint64_t NativeWindow(const Window& window) const;
 
-  // The windows the program's others come up in front of (the keyboard's, whose keys type into
-  // them): a shown one, preferring `preferred`, or null.
-  WindowView* KeysView(const WindowView* preferred = nullptr) const;
-  // Where a window whose client area the program wants at `want` opens: there when its frame
-  // covers none of the shown keys windows; else beside them, the nearest such place on the screen;
-  // and where the screen has no room beside them, the place that covers least of them.
-  QPoint BesideKeys(QRect want) const;
-  // A keys window came up: the program's other windows shown now go in front of it again.
-  void KeysShown(WindowView& keys);
-  // A window of the toolkit's own (a dialog) opens beside the keys and in front of them.
-  void InFrontOfKeys(QWidget& window);
+  // The program's windows in front of those of OwnWindowsInFront (the keyboard's and the mini
+  // window's, whose keys type into them). Where a window whose client area the program wants at
+  // `want` opens: there when its frame covers none of them; else beside them where the screen has
+  // room, and where it has none, covering the least of what they keep uncovered.
+  QPoint PlaceInFront(const QRect& want) const;
+  // A window of OwnWindowsInFront came up: the program's windows covering what it keeps uncovered
+  // move aside.
+  void OwnWindowsInFrontShown(WindowView& shown);
+  // A dialog of the toolkit's own opens where PlaceInFront puts it, centred as the toolkit would.
+  void OpenInFront(QWidget& dialog);
 
   // Opacity for a transparency level: 0 opaque, larger more transparent, never invisible.
   static double OpacityFor(int level);
@@ -141,11 +145,17 @@ class Desktop : public Backend {
   void ArmForNextDue();
   void Bury();
   void FillMenuBar(QMenu& menu);
+  void MenuClosed();
+  // The windows of OwnWindowsInFront shown now, on the screen, and the frame the window manager
+  // draws around them.
+  std::vector<InFrontOf> InFrontAreas(QMargins* frame) const;
   void ShowTray();
 
   std::unique_ptr<QApplication> own_qapp_;
   Application* app_ = nullptr;
   bool popup_ran_ = false;
+  int menus_running_ = 0;      // bevel buttons' pop-up menus in their loops
+  bool menubar_open_ = false;  // the menu bar's pop-up, from its showing until it has gone
   std::unique_ptr<QTimer> deadline_;
   // The model's descriptors, watched also while Qt turns a loop of its own.
   std::map<int, std::unique_ptr<QSocketNotifier>> notifiers_;

@@ -1,6 +1,7 @@
 #include "gui/qt/window_view.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include "gui/control.h"
 #include "gui/qt/control_view.h"
 #include "gui/qt/desktop.h"
+#include "gui/qt/in_front.h"
 #include "gui/qt/menu_view.h"
 #include "gui/qt/x11_stacking.h"
 #include "gui/tab_panel.h"
@@ -80,8 +82,11 @@ Qt::WindowFlags WindowView::FlagsFor() const {
   int frame = model_->Frame();
   Qt::WindowFlags f;
   if (frame == 7) {
-    // Floats above every window and never takes the keyboard from the application in front.
-    f = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+    // Floats above every window and never takes the keyboard from the application in front. One
+    // that comes up in front of the keys is a dialog for the window manager: a utility window in
+    // front of them as their group's transient goes behind them at their next click.
+    f = model_->OwnWindowsInFront() ? Qt::Tool : Qt::Dialog;
+    f |= Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
   } else if (frame == 3) {
     f = Qt::Tool;
   } else if (IsModalFrame(frame)) {
@@ -173,17 +178,18 @@ void WindowView::Apply() {
     setMinimumSize(w.Width(), w.Height());
     setMaximumSize(w.Width(), w.Height());
   }
-  if (w.Visible() && !isVisible() && !beside_keys_ && !w.OwnWindowsInFront()) {
+  if (w.Visible() && !isVisible() && !placed_in_front_ && !w.OwnWindowsInFront()) {
     // The keyboard types into it: it does not open over the keys where the screen has room
     // (once, at its first showing, with its size and place as the program left them).
-    beside_keys_ = true;
-    const QPoint at = desktop_.BesideKeys(QRect(w.Left(), w.Top(), w.Width(), w.Height()));
+    placed_in_front_ = true;
+    const QPoint at = desktop_.PlaceInFront(QRect(w.Left(), w.Top(), w.Width(), w.Height()));
     if (at.x() != w.Left()) w.SetLeft(at.x());
     if (at.y() != w.Top()) w.SetTop(at.y());
     if (!model_) return;
   }
   QRect want(w.Left(), w.Top(), w.Width(), w.Height());
-  if (geometry() != want) {
+  // A maximise being turned back: the window manager gives back the place and size itself.
+  if (geometry() != want && !turning_back_) {
     if (isVisible()) {
       // Mapped: the window manager answers, later, with what it made of the ask.
       const auto now = Steady::now();
@@ -193,9 +199,10 @@ void WindowView::Apply() {
     setGeometry(want);
   }
   if (w.Visible() && !isVisible()) {
-    WindowView* parent = AttachToParent();
+    WindowView* parent = SheetParentView();
+    if (!w.OwnWindowsInFront()) KeepInFront(*this, parent);
     show();
-    if (parent) SetTransientFor(winId(), parent->winId());
+    if (!w.OwnWindowsInFront()) KeepInFront(*this, parent);
     // The window system may place it elsewhere than asked, without telling as a move.
     QMetaObject::invokeMethod(
         this, [this] { CheckPlace(); }, Qt::QueuedConnection);
@@ -203,24 +210,17 @@ void WindowView::Apply() {
       raise();
       activateWindow();
     }
-    if (w.OwnWindowsInFront()) desktop_.KeysShown(*this);
+    if (w.OwnWindowsInFront()) desktop_.OwnWindowsInFrontShown(*this);
   } else if (!w.Visible() && isVisible()) {
     hide();
+    turning_back_ = false;  // shown again where the model has it
   }
 }
 
-// A sheet is transient for the window it is attached to: the window manager keeps it over that
-// window, and with it. Every other window is transient for the keys it comes up in front of,
-// which puts it in their layer above the other applications, and above them.
-WindowView* WindowView::AttachToParent() {
+// The window a sheet is attached to, which the window manager keeps it over.
+WindowView* WindowView::SheetParentView() const {
   Window* parent = model_->Frame() == 8 ? model_->SheetParent() : nullptr;
-  WindowView* parent_view = parent ? desktop_.ViewOf(*parent) : nullptr;
-  if (!parent && !model_->OwnWindowsInFront()) parent_view = desktop_.KeysView();
-  winId();  // the native window, so that it has a QWindow to attach
-  if (!windowHandle()) return nullptr;
-  if (parent_view) parent_view->winId();
-  windowHandle()->setTransientParent(parent_view ? parent_view->windowHandle() : nullptr);
-  return parent_view;
+  return parent ? desktop_.ViewOf(*parent) : nullptr;
 }
 
 void WindowView::SyncControl(Control& control) {
@@ -402,11 +402,24 @@ void WindowView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void WindowView::enterEvent(QEnterEvent* e) {
+  leave_held_ = false;
   PointerTo(e->position().toPoint());
 }
 
 void WindowView::leaveEvent(QEvent*) {
-  if (model_) model_->Mouse().Leave();
+  if (!model_) return;
+  // Onto a menu the program opened over the window: the pointer has not left it yet.
+  if (desktop_.MenuOpen()) {
+    leave_held_ = true;
+    return;
+  }
+  model_->Mouse().Leave();
+}
+
+void WindowView::LeaveIfAway() {
+  if (!std::exchange(leave_held_, false) || !model_) return;
+  if (isVisible() && rect().contains(mapFromGlobal(QCursor::pos()))) return;
+  model_->Mouse().Leave();
 }
 
 void WindowView::resizeEvent(QResizeEvent* e) {
@@ -421,17 +434,11 @@ void WindowView::resizeEvent(QResizeEvent* e) {
 // A size the window system reports: the answer to an ask of ours, or the user's (or the window
 // manager's) resize, which the model bounds and answers at the next Apply().
 void WindowView::TakeSize(QSize now) {
+  if (TurningBack()) return;
   if (now == QSize(model_->Width(), model_->Height())) {
     asked_sizes_.clear();
-    turning_back_.reset();
     return;
   }
-  if (turning_back_ && Steady::now() - *turning_back_ < kAskLife && FillsScreen(now)) {
-    // The maximised size, reported after the state: the model keeps its own, asked again.
-    desktop_.Schedule(*this);
-    return;
-  }
-  turning_back_.reset();
   if (Consume(asked_sizes_, now)) {
     // An earlier ask answered: the model's latest, if it differs, is asked (again) at the next
     // Apply, in case the window manager dropped it (it does while a window is maximised).
@@ -439,7 +446,6 @@ void WindowView::TakeSize(QSize now) {
     return;
   }
   before_user_resize_ = QSize(model_->Width(), model_->Height());
-  user_resized_at_ = Steady::now();
   model_->UserResize(now.width(), now.height());
   if (model_) desktop_.Schedule(*this);
 }
@@ -447,6 +453,11 @@ void WindowView::TakeSize(QSize now) {
 void WindowView::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::WindowStateChange || !model_ || applying_) return;
+  if ((windowState() & Qt::WindowMinimized) && !model_->MinimizeButton()) {
+    Raised ours(applying_);
+    TurnBackMinimise(*this);
+    return;
+  }
   if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) Unmaximize();
 }
 
@@ -477,6 +488,37 @@ void WindowView::Unmaximize() {
   desktop_.Schedule(*this);
 }
 
+// A maximise of a window whose design has no maximise button (the window manager offers one
+// anyway) is undone: the window leaves the state, and the window manager gives it back the place
+// and size it had, which the model kept.
+void WindowView::TurnBackMaximise() {
+  turning_back_ = true;
+  {
+    Raised ours(applying_);
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+  }
+  desktop_.Schedule(*this);
+}
+
+// While a maximise is turned back, the places and sizes the window manager reports are its own, not
+// the user's, until the window is back at the model's place and size, or at a place and size of
+// the window manager's choosing once it no longer holds the window maximised (the model's are then
+// asked again). The maximised state, read from the server where Qt has not told it yet (the window
+// manager sets it before it moves the window), starts the turning back.
+bool WindowView::TurningBack() {
+  if (!turning_back_ && !model_->MaximizeButton() && WindowManagerMaximised(winId()))
+    TurnBackMaximise();
+  if (!turning_back_ || !model_) return false;
+  const bool back =
+      geometry() == QRect(model_->Left(), model_->Top(), model_->Width(), model_->Height());
+  if (!back && (FillsScreen(size()) || WindowManagerMaximised(winId()))) return true;
+  turning_back_ = false;
+  asked_sizes_.clear();
+  asked_places_.clear();
+  desktop_.Schedule(*this);
+  return !back;
+}
+
 // Whether a window of that size, with its frame, fills the free area of its screen (as a maximise
 // leaves it).
 bool WindowView::FillsScreen(QSize size) const {
@@ -486,25 +528,6 @@ bool WindowView::FillsScreen(QSize size) const {
   const QSize area = s->availableGeometry().size();
   return size.width() + frame.width() >= area.width() &&
          size.height() + frame.height() >= area.height();
-}
-
-// A maximise where the design has no maximise button (the window manager offers one anyway) is
-// undone: the window leaves the state and keeps the size it had, which a maximised size that
-// reached the model just before the state did gives back.
-void WindowView::TurnBackMaximise() {
-  {
-    Raised ours(applying_);
-    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-  }
-  const auto now = Steady::now();
-  turning_back_ = now;
-  if (before_user_resize_.isValid() && now - user_resized_at_ < kAskLife &&
-      size() == QSize(model_->Width(), model_->Height())) {
-    const QSize back = std::exchange(before_user_resize_, QSize());
-    model_->UserResize(back.width(), back.height());
-    if (!model_) return;
-  }
-  desktop_.Schedule(*this);
 }
 
 void WindowView::moveEvent(QMoveEvent* e) {
@@ -517,6 +540,7 @@ void WindowView::moveEvent(QMoveEvent* e) {
 void WindowView::CheckPlace() {
   if (!model_ || !isVisible()) return;
   QPoint now = geometry().topLeft();
+  if (TurningBack()) return;
   if (now == QPoint(model_->Left(), model_->Top())) {
     asked_places_.clear();
     return;

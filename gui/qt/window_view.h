@@ -75,6 +75,9 @@ class WindowView : public QWidget {
   BevelLook LookOf(const BevelButton& button) const;
   // The control the pointer pressed and still holds down (what shows pressed), if any.
   RectControl* PressedControl() const;
+  // A menu of the program's has closed: a leave held while it was open is raised now if the
+  // pointer is away from the window.
+  void LeaveIfAway();
 
  protected:
   bool event(QEvent* e) override;
@@ -97,10 +100,9 @@ class WindowView : public QWidget {
   void TakeSize(QSize now);
   void Unmaximize();
   void TurnBackMaximise();
+  bool TurningBack();
   bool FillsScreen(QSize size) const;
-  // Makes the window transient for the one it comes up over (a sheet's window, else the keys);
-  // answers that one's view, or null.
-  WindowView* AttachToParent();
+  WindowView* SheetParentView() const;
   Qt::WindowFlags FlagsFor() const;
   // What kind of control it is, found once per control: a dynamic_cast for every control on
   // every change and paint cost a caption pass a fifth of its time.
@@ -138,12 +140,11 @@ class WindowView : public QWidget {
   Qt::WindowFlags applied_flags_;
   bool flags_set_ = false;
   bool placed_ = false;
-  bool beside_keys_ = false;  // placed clear of the keys for its first showing
-  bool applying_ = false;     // our own geometry and state changes: not the user's
-  QSize before_user_resize_;  // the model's size before the last resize it took from the user
-  Steady::time_point user_resized_at_;
-  // Since when a maximise is being turned back, until the window has the model's size again.
-  std::optional<Steady::time_point> turning_back_;
+  bool placed_in_front_ = false;  // placed clear of the keys for its first showing
+  bool applying_ = false;         // our own geometry and state changes: not the user's
+  bool leave_held_ = false;       // the pointer left for a menu of the program's still open
+  QSize before_user_resize_;      // the model's size before the last resize it took from the user
+  bool turning_back_ = false;     // a maximise is being undone
 };
 
 }  // namespace gui::qt

@@ -9,6 +9,7 @@
 #include "keyboard/Finestra1.h"
 #include "keyboard/construction/control_tables.h"
 #include "keyboard/construction/creator.h"
+#include "keyboard/core/key_tables.h"
 
 namespace keyboard {
 namespace {
@@ -21,6 +22,23 @@ constexpr std::string_view kPostingKeys[] = {
     "TastoOpt2",   "TastoCom1",   "TastoCom2",    "TastoTab",     "TastoDel",    "TastoRet",
     "TastoEnt",    "TastoSpazio", "TastoSU",      "TastoGIU",     "TastoDESTRA", "TastoSINISTRA",
     "tastoTaglia", "tastoCopia",  "tastoIncolla", "tastoSelTutto"};
+
+// The named keys that, with the character keys, a window of the program covers last where it
+// cannot open beside the keyboard: what typing a name or a number into it needs.
+constexpr std::string_view kTypingKeys[] = {"TastoShift1", "TastoShift2", "TastoSpazio", "TastoDel",
+                                            "TastoRet"};
+
+bool IsCharacterKey(const ControlRow& row) {
+  if (row.kind != Kind::Tasto) return false;
+  const auto characters = CaptionTable();
+  return std::any_of(characters.begin(), characters.end(),
+                     [&](const CaptionRow& c) { return c.tasto == row.index; });
+}
+
+bool KeepUncovered(const ControlRow& row) {
+  return IsCharacterKey(row) || std::find(std::begin(kTypingKeys), std::end(kTypingKeys),
+                                          row.name) != std::end(kTypingKeys);
+}
 
 bool PostsKeys(const ControlRow& row) {
   return row.kind == Kind::Tasto || std::find(std::begin(kPostingKeys), std::end(kPostingKeys),
@@ -234,6 +252,7 @@ void Finestra1::CreateRows(const ControlRow* rows, int count) {
 
 void Finestra1::Remember(const ControlRow& row, gui::Control& control) {
   if (PostsKeys(row)) static_cast<gui::RectControl&>(control).SetActsDuringModal(true);
+  if (KeepUncovered(row)) static_cast<gui::RectControl&>(control).SetKeepUncovered(true);
   if (row.kind == Kind::Tasto) {
     tasti_[row.index] = static_cast<keyboard::Tasto*>(&control);
     return;

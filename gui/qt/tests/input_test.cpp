@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
@@ -95,7 +97,7 @@ TEST_F(Input, WhatAKeyClickedWhileAToolkitDialogIsUpChangesIsShown) {
   PaintWatch watch;
   view.installEventFilter(&watch);
   std::string ok_shows;
-  QTimer::singleShot(0, [&] {  // inside the dialog's loop
+  QTimer::singleShot(0, [&] {              // inside the dialog's loop
     QCoreApplication::sendPostedEvents();  // whatever was still to draw from before
     watch.painted = {};
     QTest::mouseClick(&view, Qt::LeftButton, {}, Centre(*w.toggle));
@@ -159,6 +161,53 @@ TEST_F(Input, RightClickOpensTheWholeMenuBarAndTheKeysIgnoreIt) {
   EXPECT_EQ(menu_log, (Log{"menu EditCopy"}));
 }
 
+// The menu bar opens over the window on a right-click and counts as part of it while open: the
+// pointer going onto it does not leave the window; once it has closed, the window hears of a leave
+// only if the pointer is away from it.
+TEST_F(Input, APopUpMenuCountsAsPartOfTheWindowWhileItIsOpen) {
+  auto& w = Open();
+  auto& view = View(w);
+  for (bool back_on_the_window : {false, true}) {
+    SCOPED_TRACE(back_on_the_window ? "closed over the window" : "closed away from it");
+    QTest::mouseMove(&view, QPoint(300, 270));
+    QTest::mouseMove(&view, QPoint(300, 280));
+    ASSERT_TRUE(w.Mouse().Inside());
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(300, 280));
+    QMenu* bar = desktop.MenuBarPopUp();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    w.log.clear();
+    Leave(w);  // onto the menu
+    EXPECT_EQ(w.log, Log{});
+    QCursor::setPos(view.mapToGlobal(back_on_the_window ? QPoint(20, 280) : QPoint(-200, -200)));
+    bar->close();
+    Turn();
+    EXPECT_EQ(w.log, back_on_the_window ? Log{} : Log{"win.Exit"});
+    Leave(w);
+  }
+
+  // A bevel button's pop-up menu runs a loop of its own: the same while it runs.
+  QTest::mouseMove(&view, Centre(*w.labels));
+  ASSERT_TRUE(w.Mouse().Inside());
+  w.log.clear();
+  Log during;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    closer.stop();
+    Leave(w);
+    during = w.log;
+    QCursor::setPos(view.mapToGlobal(QPoint(-200, -200)));
+    menu->close();
+  });
+  closer.start(0);
+  QTest::mousePress(&view, Qt::LeftButton, {}, Centre(*w.labels));
+  Turn();
+  EXPECT_FALSE(Has(during, "win.Exit"));
+  EXPECT_TRUE(Has(w.log, "win.Exit"));
+}
+
 TEST_F(Input, ShortcutsReturnAndEscapeActWhereTheWindowHasTheFocus) {
   auto& w = Open(0);
   auto& view = View(w);
@@ -180,6 +229,12 @@ TEST_F(Input, UserResizeMoveAndCloseBoxGoToTheModel) {
   view.resize(100, 100);
   EXPECT_EQ(w.Width(), 200);
   EXPECT_EQ(view.size(), QSize(200, 150));
+  // Several sizes heard at once (a resize as the window is mapped): the widget already has the
+  // latest when the event of an earlier one comes, and the latest raises no event of its own.
+  view.resize(380, 260);
+  QResizeEvent earlier(QSize(420, 290), QSize(200, 150));
+  QApplication::sendEvent(&view, &earlier);
+  EXPECT_EQ(QSize(w.Width(), w.Height()), QSize(380, 260));
 
   QPoint to = view.geometry().topLeft() + QPoint(30, 20);
   view.setGeometry(QRect(to, view.size()));

@@ -266,22 +266,31 @@ TEST_F(Widgets, TransparencyBecomesOpacityClampedAndNeverInvisible) {
   }
 }
 
+// A floating window (the keys) is a utility window for the window manager; one that comes up in
+// front of the keys is a dialog, which the window manager keeps in front of them.
 TEST_F(Widgets, FloatingWindowNeverTakesTheFocusOtherKindsDo) {
   struct Row {
     int frame;
+    bool own_windows_in_front;
     bool floating;
+    Qt::WindowType type;
   };
-  const Row rows[] = {{7, true}, {0, false}, {1, false}, {3, false}};
+  const Row rows[] = {{7, true, true, Qt::Tool},
+                      {7, false, true, Qt::Dialog},
+                      {0, false, false, Qt::Window},
+                      {1, false, false, Qt::Dialog},
+                      {3, false, false, Qt::Tool}};
   for (const Row& row : rows) {
     auto& w = gui::Create<TinyWindow>();
     w.SetFrame(row.frame);
+    w.SetOwnWindowsInFront(row.own_windows_in_front);
     w.Show();
     desktop.Flush();
     auto& view = View(w);
     Qt::WindowFlags f = view.windowFlags();
     EXPECT_EQ(f.testFlag(Qt::WindowDoesNotAcceptFocus), row.floating) << row.frame;
     EXPECT_EQ(f.testFlag(Qt::WindowStaysOnTopHint), row.floating) << row.frame;
-    EXPECT_EQ((f & Qt::WindowType_Mask) == Qt::Tool, row.floating || row.frame == 3) << row.frame;
+    EXPECT_EQ(f & Qt::WindowType_Mask, row.type) << row.frame;
     // Which windows take input during a modal loop is the model's rule, never Qt's modality.
     EXPECT_EQ(view.windowModality(), Qt::NonModal) << row.frame;
     EXPECT_TRUE(view.isVisible()) << row.frame;

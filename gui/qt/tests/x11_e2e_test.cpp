@@ -87,7 +87,8 @@ class TrayOwner {
  public:
   explicit TrayOwner(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
     if (!display_) return;
-    ::Window owner = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    ::Window owner =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(display_, XInternAtom(display_, "_NET_SYSTEM_TRAY_S0", False), owner,
                        CurrentTime);
     XSync(display_, False);

@@ -11,11 +11,27 @@ XClicker::~XClicker() {
   if (display_) XCloseDisplay(static_cast<Display*>(display_));
 }
 
+namespace {
+void ClickWith(void* display, unsigned int button, int x, int y) {
+  auto* d = static_cast<Display*>(display);
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(d, button, True, CurrentTime);
+  XTestFakeButtonEvent(d, button, False, CurrentTime);
+  XSync(d, False);
+}
+}  // namespace
+
 void XClicker::Click(int x, int y) {
+  ClickWith(display_, 1, x, y);
+}
+
+void XClicker::RightClick(int x, int y) {
+  ClickWith(display_, 3, x, y);
+}
+
+void XClicker::Move(int x, int y) {
   auto* d = static_cast<Display*>(display_);
   XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(d, 1, True, CurrentTime);
-  XTestFakeButtonEvent(d, 1, False, CurrentTime);
   XSync(d, False);
 }
 

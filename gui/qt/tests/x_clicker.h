@@ -16,6 +16,10 @@ class XClicker {
 
   bool ok() const { return display_ != nullptr; }
   void Click(int x, int y);
+  // The right button clicked at (x, y).
+  void RightClick(int x, int y);
+  // The pointer moved to (x, y), no button pressed.
+  void Move(int x, int y);
   // The wheel turned `notches` steps at (x, y): down when positive, up when negative.
   void Wheel(int x, int y, int notches);
   uint32_t Focus();

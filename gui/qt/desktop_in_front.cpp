@@ -1,0 +1,106 @@
+// The program's windows in front of the keys that type into them (the windows of
+// OwnWindowsInFront), and beside them where the screen has room.
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
+#include <QWidget>
+
+#include "gui/application.h"
+#include "gui/control.h"
+#include "gui/qt/desktop.h"
+#include "gui/qt/in_front.h"
+#include "gui/qt/window_view.h"
+#include "gui/window.h"
+
+namespace gui::qt {
+
+namespace {
+
+// What the window manager's frame adds around a shown window's client area.
+QMargins FrameOf(const QWidget& w) {
+  const QRect frame = w.frameGeometry(), client = w.geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                  frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+// The free area of the screen showing `point` (the main screen's where none does).
+QRect ScreenAreaAt(const QPoint& point) {
+  if (QScreen* screen = QGuiApplication::screenAt(point)) return screen->availableGeometry();
+  if (QScreen* primary = QGuiApplication::primaryScreen()) return primary->availableGeometry();
+  return {};
+}
+
+// A window of OwnWindowsInFront where the model puts it, framed by `margins`, and its controls
+// that KeepUncovered.
+InFrontOf AreaOf(const Window& window, const QMargins& margins) {
+  const QPoint at(window.Left(), window.Top());
+  InFrontOf area{QRect(at, QSize(window.Width(), window.Height())).marginsAdded(margins), {}};
+  for (int i = 0; i < window.ControlCount(); ++i) {
+    const auto* c = dynamic_cast<const RectControl*>(&window.ControlAt(i));
+    if (c && c->KeepUncovered() && c->Shown())
+      area.keep_uncovered.push_back(
+          QRect(at + QPoint(c->Left(), c->Top()), QSize(c->Width(), c->Height())));
+  }
+  return area;
+}
+
+// Whether a frame covers any of what `area` keeps uncovered (all of it, where it names nothing).
+bool CoversKept(const QRect& frame, const InFrontOf& area) {
+  if (area.keep_uncovered.empty()) return frame.intersects(area.frame);
+  for (const QRect& k : area.keep_uncovered) {
+    if (frame.intersects(k)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<InFrontOf> Desktop::InFrontAreas(QMargins* frame) const {
+  std::vector<InFrontOf> out;
+  for (const auto& [window, view] : views_) {
+    if (!window->OwnWindowsInFront() || !window->Visible()) continue;
+    const QMargins margins = view->isVisible() ? FrameOf(*view) : QMargins();
+    if (frame) *frame = margins;
+    out.push_back(AreaOf(*window, margins));
+  }
+  return out;
+}
+
+QPoint Desktop::PlaceInFront(const QRect& want) const {
+  // A new window's frame is taken to be as wide as theirs: the same window manager draws both.
+  QMargins frame;
+  const std::vector<InFrontOf> under = InFrontAreas(&frame);
+  if (under.empty()) return want.topLeft();
+  const QRect placed =
+      PlaceFrameInFront(want.marginsAdded(frame), under, ScreenAreaAt(want.center()));
+  return placed.topLeft() + QPoint(frame.left(), frame.top());
+}
+
+void Desktop::OwnWindowsInFrontShown(WindowView& shown) {
+  if (!app_ || !shown.Model()) return;
+  const InFrontOf area = AreaOf(*shown.Model(), FrameOf(shown));
+  for (Window* window : app_->Windows()) {
+    WindowView* view = ViewOf(*window);
+    if (!view || window->OwnWindowsInFront() || !view->isVisible()) continue;
+    if (!CoversKept(view->frameGeometry(), area)) continue;
+    const QPoint at = PlaceInFront(view->geometry());
+    window->SetLeft(at.x());
+    window->SetTop(at.y());
+  }
+  for (QDialog* dialog : dialogs_) {
+    if (CoversKept(dialog->frameGeometry(), area)) dialog->move(PlaceInFront(dialog->geometry()));
+  }
+}
+
+void Desktop::OpenInFront(QWidget& dialog) {
+  QRect want = dialog.geometry();
+  if (!dialog.testAttribute(Qt::WA_Moved)) {
+    // Where the toolkit would put it: centred on the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      want.moveCenter(screen->availableGeometry().center());
+  }
+  dialog.move(PlaceInFront(want));
+}
+
+}  // namespace gui::qt

@@ -1,0 +1,321 @@
+#pragma once
+// The keyboard program on a desktop with a real window manager (openbox) on a private Xvfb, for the
+// end-to-end tests of what the window manager does with its windows: a small X client holds the
+// focus and records the keys that the on-screen keys, clicked at their centres, type. Every step
+// waits on the server's answer (the new size or state read back), never on a fixed delay.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRect>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "gui/dialogs.h"
+#include "gui/qt/desktop.h"
+#include "gui/qt/tests/screen_click.h"
+#include "gui/qt/tests/x_clicker.h"
+#include "gui/qt/window_view.h"
+#include "keyboard/Finestra1.h"
+#include "keyboard/core/Finestra2.h"
+#include "keyboard/labels/AvvisoLabel.h"
+#include "keyboard/labels/FinestraLabel.h"
+#include "keyboard/labels/group_sheets.h"
+#include "keyboard/labels/label_sheets.h"
+#include "keyboard/preferences/Preferenze.h"
+#include "keyboard/shell/AltraDimensione.h"
+#include "keyboard/shell/Info.h"
+#include "keyboard/shell/program_services.h"
+#include "keyboard/shell/sound_bridge.h"
+#include "keyboard/shell/startup.h"
+#include "keyboard/tests/e2e/on_screen_keys.h"
+#include "platform/tests/key_receiver.h"
+#include "platform/tests/window_manager.h"
+#include "platform/tests/xvfb.h"
+#include "testing/temp_dir.h"
+
+namespace wmtest {
+
+namespace fs = std::filesystem;
+
+using keyboard::tests::KeyShowing;
+
+using platform::test_support::WindowState;
+using platform::test_support::WmClient;
+using qttest::Events;
+
+// Counts the close requests a window's widget gets from the window manager.
+class CloseRequests : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Close) ++count;
+    return false;
+  }
+};
+
+class KeyboardUnderWindowManager : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server = new platform::test_support::Xvfb();
+    if (!server->ok()) return;
+    wm = new platform::test_support::Openbox(server->display());
+    setenv("DISPLAY", server->display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("XKB_DEFAULT_LAYOUT", "us", 1);
+    receiver = new platform::test_support::KeyReceiver(server->display());
+    clicker = new qttest::XClicker(server->display());
+    hand = new WmClient(server->display());
+    services = new keyboard::ProgramServices();
+    desktop = new gui::qt::Desktop();
+    desktop->Fonts();  // the font thread reads the environment, which each test sets
+  }
+  static void TearDownTestSuite() {
+    delete desktop;
+    delete services;
+    delete hand;
+    delete clicker;
+    delete receiver;
+    delete wm;
+    delete server;
+  }
+
+  void SetUp() override {
+    if (!server->ok()) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(wm->ok()) << "openbox did not start";
+    ASSERT_TRUE(receiver->ok());
+    ASSERT_TRUE(clicker->ok());
+    ASSERT_TRUE(hand->ok());
+    ASSERT_TRUE(services->on_desktop());
+    setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
+    setenv("HOME", home.path().c_str(), 1);  // where the file dialogs open
+    keyboard::StartupOptions options;
+    options.resource_folder = QB_KEYBOARD_RESOURCES;
+    program = keyboard::StartProgram(*desktop, clock, services->bundle(), options);
+    sounds = std::make_unique<keyboard::PlatformSoundOutput>(services->sound());
+    program->SetSoundOutput(sounds.get());
+    desktop->WhenFirstShown([] { services->PrepareSpeechAndSound(); });
+    // The user's client has the focus when the keyboard starts (once the window manager is done
+    // with the windows of the test before), and keeps it.
+    ASSERT_TRUE(hand->RoundTrip());
+    receiver->focus();
+    program->Start();
+    ASSERT_TRUE(Settles(Finestra1()));
+    Turn();
+    ASSERT_TRUE(hand->RoundTrip());
+    ASSERT_TRUE(receiver->has_focus()) << "the focus went to window " << receiver->focused_window();
+    // The releases of the clicks on the keyboard's own widget tell when a click is over.
+    View(Finestra1()).installEventFilter(&releases);
+  }
+  void TearDown() override {
+    if (!program) return;
+    program->Quit();
+    Turn();
+    program.reset();
+    QCoreApplication::processEvents();
+  }
+
+  static keyboard::KeyboardWindow& Finestra1() { return keyboard::Finestra1(); }
+  gui::qt::WindowView& View(gui::Window& w) { return *desktop->ViewOf(w); }
+  uint32_t Xid(gui::Window& w) { return static_cast<uint32_t>(desktop->NativeWindow(w)); }
+  WindowState Server(gui::Window& w) { return hand->State(Xid(w)); }
+  void Turn() { program->Loop().turn(10); }
+  bool WaitFor(const std::function<bool()>& done, double seconds = 10) {
+    return WmClient::WaitFor(
+        done, [this] { Turn(); }, seconds);
+  }
+  // Waits inside a loop of the toolkit's own (a dialog's), as the program does: the model's timers
+  // and input reach it only through the desktop, never through a turn of the model's loop.
+  static bool WaitInDialog(const std::function<bool()>& done, double seconds = 10) {
+    return WmClient::WaitFor(
+        done,
+        [] {
+          QEventLoop pause;
+          QTimer::singleShot(10, &pause, &QEventLoop::quit);
+          pause.exec();
+        },
+        seconds);
+  }
+
+  // The window is mapped at the model's size where its widget has it (so a click at a control's
+  // place lands there), and a floating one is kept above the others.
+  bool Agrees(gui::Window& w) {
+    WindowState s = Server(w);
+    return w.Visible() && s.viewable && s.width == w.Width() && s.height == w.Height() &&
+           View(w).geometry().topLeft() == QPoint(s.x, s.y) &&
+           (w.Frame() != 7 || s.Has("_NET_WM_STATE_ABOVE"));
+  }
+  // Agrees, and still does once the window manager has handled all that was asked of it by then
+  // (a maximise, say, takes several rounds between the manager and the program).
+  bool Settles(gui::Window& w) {
+    return WaitFor([&] {
+      if (!Agrees(w)) return false;
+      Turn();
+      return hand->RoundTrip() && (Turn(), Agrees(w));
+    });
+  }
+
+  // The window and its keys agree: every shown key lies inside the window, and a click at the
+  // centre of the "a" key, where it is on the screen, types it into the focused client.
+  void ExpectKeysFollowTheWindow(const std::string& step) {
+    auto& k = Finestra1();
+    ASSERT_TRUE(Settles(k)) << step << ": the window is " << Describe(Server(k)) << ", the model "
+                            << k.Width() << "x" << k.Height();
+    for (gui::Control* c : k.Elements("Tasto")) {
+      auto* key = dynamic_cast<gui::RectControl*>(c);
+      if (!key || !key->Shown()) continue;
+      EXPECT_LE(key->Left() + key->Width(), k.Width()) << step << ": key " << key->Index();
+      EXPECT_LE(key->Top() + key->Height(), k.Height()) << step << ": key " << key->Index();
+    }
+    EXPECT_EQ(Click(KeyShowing("a"), 2), (Events{"down 38", "up 38"}))
+        << step << (receiver->has_focus() ? "" : ": the client lost the focus to window ")
+        << (receiver->has_focus() ? "" : std::to_string(receiver->focused_window()))
+        << ", the keyboard is window " << Xid(k);
+  }
+  static std::string Describe(const WindowState& s) {
+    return std::string(s.viewable ? "mapped " : "unmapped ") + std::to_string(s.width) + "x" +
+           std::to_string(s.height);
+  }
+
+  Events Click(gui::RectControl& key, size_t expected) {
+    return qttest::ClickAndCollect(View(*key.Owner()), key, *clicker, releases, program->Loop(),
+                                   *receiver, expected);
+  }
+  // A click where a control of another window of the program is, for what it does on the screen.
+  // The click may hide or close that window (the control goes with it) before its release reaches
+  // it.
+  void ClickOn(gui::RectControl& control) {
+    qttest::Releases released;
+    QPointer<QWidget> view = &View(*control.Owner());
+    view->installEventFilter(&released);
+    // Where the server has the window: the toolkit's own mapping reads the place it last reported,
+    // which on a loaded machine can lag the place it has already given the widget (and the server
+    // has).
+    const auto window = Server(*control.Owner());
+    const int x = window.x + control.Left() + control.Width() / 2;
+    const int y = window.y + control.Top() + control.Height() / 2;
+    clicker->Click(x, y);
+    EXPECT_TRUE(WaitFor([&] { return released.count > 0 || !view || !view->isVisible(); }))
+        << "clicked at " << x << "," << y << ", where window " << hand->TopLevelAt(x, y)
+        << " is shown; the control's window is in " << hand->TopLevelOf(Xid(*control.Owner()));
+    if (view) view->removeEventFilter(&released);
+  }
+
+  // Empty when the client window `front` is above the client window `keys` in the window
+  // manager's stacking order and their frames do not overlap; else what is wrong.
+  std::string InFrontAndBeside(uint32_t front, uint32_t keys) {
+    const auto order = hand->Stacking();
+    const auto at = [&](uint32_t w) { return std::find(order.begin(), order.end(), w); };
+    const auto f = hand->Frame(front), k = hand->Frame(keys);
+    const auto rect = [](const WmClient::Rect& r) {
+      return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " +
+             std::to_string(r.x) + "," + std::to_string(r.y);
+    };
+    std::string wrong;
+    if (at(front) == order.end() || at(keys) == order.end() || at(front) < at(keys))
+      wrong += "not in front; ";
+    if (f.x < k.x + k.width && k.x < f.x + f.width && f.y < k.y + k.height && k.y < f.y + f.height)
+      wrong += "over the keys; ";
+    if (!wrong.empty()) wrong += "the window is " + rect(f) + ", the keys " + rect(k);
+    return wrong;
+  }
+  // Waits until `front` is in front of and beside the keys: the window manager stacks a window it
+  // has just mapped a little after.
+  void ExpectInFrontAndBeside(uint32_t front, uint32_t keys, const std::string& step) {
+    std::string wrong;
+    EXPECT_TRUE(WaitFor([&] { return (wrong = InFrontAndBeside(front, keys)).empty(); }))
+        << step << ": " << wrong;
+  }
+  // In front of and beside the keys when it comes up, and still once a key has typed into it.
+  void ExpectUsableWithTheKeys(uint32_t front, const std::string& step) {
+    const uint32_t keys = Xid(Finestra1());
+    ExpectInFrontAndBeside(front, keys, step);
+    Click(KeyShowing("q"), 0);
+    EXPECT_TRUE(hand->RoundTrip());
+    ExpectInFrontAndBeside(front, keys, step + ", a key clicked");
+  }
+  // The toolkit's dialog shown now (a message box, a file dialog).
+  template <class D>
+  static D* ShownDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) return d;
+    }
+    return nullptr;
+  }
+
+  // The title bar's close button: waits until the window's widget has heard the request.
+  void CloseFromTitleBar(gui::Window& w) {
+    CloseRequests requests;
+    View(w).installEventFilter(&requests);
+    hand->RequestClose(Xid(w));
+    EXPECT_TRUE(WaitFor([&] { return requests.count > 0; })) << w.Title();
+    if (desktop->ViewOf(w)) View(w).removeEventFilter(&requests);
+  }
+
+  // The test's client takes the focus back, once the window manager has done moving it for
+  // windows that went away.
+  void FocusReceiver() {
+    Turn();
+    EXPECT_TRUE(hand->RoundTrip());
+    receiver->focus();
+  }
+  // Types `text` on the on-screen keys, each clicked at its centre, into whatever has the focus.
+  void TypeOnKeys(const std::string& text) {
+    for (char c : text) Click(KeyShowing(std::string(1, c)), 0);
+  }
+  // Clicks a screen point (a field of Qt's own, which takes the click itself) and waits until
+  // `done`.
+  void ClickAndWait(QPoint at, const std::function<bool()>& done) {
+    clicker->Click(at.x(), at.y());
+    EXPECT_TRUE(WaitFor(done));
+  }
+  static QPoint CentreOf(QWidget& w) { return w.mapToGlobal(w.rect().center()); }
+
+  testing_support::TempDir prefs;
+  testing_support::TempDir home;
+  gui::SteadyClock clock;
+  std::unique_ptr<keyboard::app> program;
+  std::unique_ptr<keyboard::PlatformSoundOutput> sounds;
+  qttest::Releases releases;
+
+  static inline platform::test_support::Xvfb* server = nullptr;
+  static inline platform::test_support::Openbox* wm = nullptr;
+  static inline platform::test_support::KeyReceiver* receiver = nullptr;
+  static inline qttest::XClicker* clicker = nullptr;
+  static inline WmClient* hand = nullptr;
+  static inline keyboard::ProgramServices* services = nullptr;
+  static inline gui::qt::Desktop* desktop = nullptr;
+};
+
+// Counts the window-state changes (maximised, normal) a window's widget hears of.
+class StateChanges : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::WindowStateChange) ++count;
+    return false;
+  }
+};
+
+inline std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace wmtest
