@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 extern char** environ;
@@ -69,7 +71,18 @@ Openbox::Openbox(const std::string& display) {
   // command once it is ready, and that is what we wait for.
   const std::string ready = folder_ + "/ready";
   const std::string startup = "touch " + ready;
-  const char* argv[] = {"openbox",   "--sm-disable",  "--config-file", "/etc/xdg/openbox/rc.xml",
+  // Debian's configuration, without the animation of a minimise and its undoing: a click while the
+  // animation runs goes to the frame being drawn, and no step of a test waits on an animation.
+  const std::string config = folder_ + "/rc.xml";
+  {
+    std::ifstream in("/etc/xdg/openbox/rc.xml");
+    std::string xml((std::istreambuf_iterator<char>(in)), {});
+    const std::string animate = "<animateIconify>yes</animateIconify>";
+    if (auto at = xml.find(animate); at != std::string::npos)
+      xml.replace(at, animate.size(), "<animateIconify>no</animateIconify>");
+    std::ofstream(config) << xml;
+  }
+  const char* argv[] = {"openbox",   "--sm-disable",  "--config-file", config.c_str(),
                         "--startup", startup.c_str(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -250,6 +263,14 @@ void WmClient::Maximize(uint32_t window) {
       window, "_NET_WM_STATE",
       {1, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
        static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2, 0});
+}
+
+void WmClient::Minimize(uint32_t window) {
+  SendToWindowManager(window, "WM_CHANGE_STATE", {IconicState, 0, 0, 0, 0});
+}
+
+void WmClient::Activate(uint32_t window) {
+  SendToWindowManager(window, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0, 0, 0});
 }
 
 void WmClient::RequestClose(uint32_t window) {

@@ -77,6 +77,10 @@ class WmClient {
   void Resize(uint32_t window, int width, int height);
   // _NET_WM_STATE: add both maximised states.
   void Maximize(uint32_t window);
+  // WM_CHANGE_STATE to iconic: the title bar's minimise button.
+  void Minimize(uint32_t window);
+  // _NET_ACTIVE_WINDOW from a pager: a window list's entry clicked (a minimised window comes back).
+  void Activate(uint32_t window);
   // _NET_CLOSE_WINDOW: the title bar's close button.
   void RequestClose(uint32_t window);
   // Returns once the window manager has handled everything sent to it before (it answers a request

@@ -149,5 +149,84 @@ TEST_F(KeyboardUnderWindowManager, TitleBarCloseIsRefusedWhereTheDesignHasNoClos
   ExpectKeysFollowTheWindow("after the dialogs");
 }
 
+// openbox offers a minimise on every window and minimises a transient with the window it belongs
+// to: no window of the program takes the keys down with it, a window whose design offers no
+// minimise (the mini window, a sheet, a toolkit dialog) comes straight back, and the keys
+// minimised leave the other windows up.
+TEST_F(KeyboardUnderWindowManager,
+       MinimisingAWindowNeverTakesTheKeysAndOnlyWhereTheDesignOffersIt) {
+  auto& k = Finestra1();
+  auto minimised = [&](gui::Window& w) { return Server(w).Has("_NET_WM_STATE_HIDDEN"); };
+  auto shown = [&](gui::Window& w) { return Agrees(w) && !minimised(w); };
+
+  program->Choose("KeyboardOther");
+  auto& other = keyboard::AltraDimensione();
+  ASSERT_TRUE(Settles(other));
+  hand->Minimize(Xid(other));
+  EXPECT_TRUE(WaitFor([&] { return minimised(other); }));
+  EXPECT_TRUE(hand->RoundTrip());
+  EXPECT_TRUE(shown(k)) << "the keys went down with Other size";
+  hand->Activate(Xid(other));
+  ASSERT_TRUE(WaitFor([&] { return shown(other); }));
+  // The keys minimised: Other size stays up.
+  hand->Minimize(Xid(k));
+  EXPECT_TRUE(WaitFor([&] { return minimised(k); }));
+  EXPECT_TRUE(hand->RoundTrip());
+  EXPECT_TRUE(shown(other)) << "Other size went down with the keys";
+  hand->Activate(Xid(k));
+  ASSERT_TRUE(WaitFor([&] { return shown(k); }));
+  other.Close();
+
+  // A sheet of the label manager: it and its window come back.
+  auto& manager = keyboard::FinestraLabel();
+  ASSERT_TRUE(Settles(manager));
+  ClickOn(*manager.BevelButton1);  // Add Group
+  auto* sheet = gui::Existing<keyboard::GroupNameSheet>();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(Settles(*sheet));
+  StateChanges sheet_changes;
+  View(*sheet).installEventFilter(&sheet_changes);
+  hand->Minimize(Xid(*sheet));
+  EXPECT_TRUE(WaitFor([&] { return sheet_changes.count > 0; })) << "no minimise reached the sheet";
+  EXPECT_TRUE(WaitFor([&] { return shown(*sheet) && shown(manager); }));
+  EXPECT_TRUE(shown(k));
+  View(*sheet).removeEventFilter(&sheet_changes);
+  ClickOn(*sheet->PushButton2);  // Cancel
+  manager.Close();
+
+  // The mini window.
+  ClickOn(k.Get<gui::RectControl>("TastoMINI"));
+  auto& mini = keyboard::Finestra2();
+  ASSERT_TRUE(Settles(mini));
+  StateChanges mini_changes;
+  View(mini).installEventFilter(&mini_changes);
+  hand->Minimize(Xid(mini));
+  EXPECT_TRUE(WaitFor([&] { return mini_changes.count > 0; })) << "no minimise reached it";
+  EXPECT_TRUE(WaitFor([&] { return shown(mini); }));
+  View(mini).removeEventFilter(&mini_changes);
+  ClickOn(mini.Get<gui::RectControl>("StaticText1"));
+  ASSERT_TRUE(Settles(k));
+
+  // A message box of the toolkit's.
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitInDialog([&] { return (box = ShownDialog<QMessageBox>()) != nullptr; }));
+    const auto id = static_cast<uint32_t>(box->winId());
+    StateChanges box_changes;
+    box->installEventFilter(&box_changes);
+    hand->Minimize(id);
+    EXPECT_TRUE(WaitInDialog([&] { return box_changes.count > 0; }));
+    EXPECT_TRUE(WaitInDialog([&] {
+      const WindowState s = hand->State(id);
+      return s.viewable && !s.Has("_NET_WM_STATE_HIDDEN");
+    }));
+    checked = true;
+    box->accept();
+  });
+  gui::MsgBox("Can't speak :-(");
+  EXPECT_TRUE(checked);
+}
+
 }  // namespace
 }  // namespace wmtest

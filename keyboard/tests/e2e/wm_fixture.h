@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -151,12 +152,14 @@ class KeyboardUnderWindowManager : public ::testing::Test {
         seconds);
   }
 
-  // The window is mapped at the model's size where its widget has it (so a click at a control's
-  // place lands there), and a floating one is kept above the others.
+  // The window is mapped at the model's size where its widget has it and the toolkit knows it is
+  // on the screen (so a click at a control's place lands there and reaches it), and a floating
+  // one is kept above the others.
   bool Agrees(gui::Window& w) {
     WindowState s = Server(w);
+    const QWindow* handle = View(w).windowHandle();
     return w.Visible() && s.viewable && s.width == w.Width() && s.height == w.Height() &&
-           View(w).geometry().topLeft() == QPoint(s.x, s.y) &&
+           View(w).geometry().topLeft() == QPoint(s.x, s.y) && handle && handle->isExposed() &&
            (w.Frame() != 7 || s.Has("_NET_WM_STATE_ABOVE"));
   }
   // Agrees, and still does once the window manager has handled all that was asked of it by then
