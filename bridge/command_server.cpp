@@ -5,8 +5,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "bridge/command_frame.h"
 
@@ -88,8 +91,7 @@ void CommandServer::accept_peers() {
       ::close(fd);
       continue;
     }
-    auto watch = loop_.watch(fd, [this, fd] { serve(fd); });
-    peers_[fd] = Peer{watch, {}, 0, {}, 0};
+    peers_[fd].readable = loop_.watch(fd, [this, fd] { serve(fd); });
     start_frame_clock(fd);
   }
 }
@@ -106,8 +108,9 @@ void CommandServer::frame_overdue(int fd, gui::Millis due) {
   auto it = peers_.find(fd);
   if (it == peers_.end()) return;
   it->second.deadline = 0;
-  // What arrived in time while the loop was busy is still served; a frame answered there starts
-  // the clock afresh.
+  // What arrived in time while the loop was busy is still served, and answers the client has made
+  // room for are sent (the socket says so only once most of its room is free); either starts the
+  // clock afresh.
   serve(fd);
   it = peers_.find(fd);
   if (it == peers_.end() || it->second.deadline != 0) return;
@@ -118,74 +121,115 @@ void CommandServer::frame_overdue(int fd, gui::Millis due) {
   }
 }
 
+namespace {
+
+// Whether the unhandled bytes begin with a whole frame, or with a length no frame may have.
+bool frame_waits(std::string_view rest) {
+  if (rest.size() < 4) return false;
+  uint32_t len = read_be32(rest.data());
+  return len > kMaxFrameBody || rest.size() - 4 >= len;
+}
+
+}  // namespace
+
 void CommandServer::serve(int fd) {
   auto it = peers_.find(fd);
   if (it == peers_.end()) return;
-  std::string& buffer = it->second.buffer;
+  if (it->second.outbox.empty() && !it->second.ending) read_more(it->second, fd);
 
-  bool ended = false;
+  bool progress = false;
+  for (;;) {
+    if (!handle_frames(fd, progress) || !flush(fd, progress)) return;
+    const Peer& peer = peers_.at(fd);
+    if (peer.outbox.size() - peer.sent >= kMaxQueuedBytes ||
+        !frame_waits(std::string_view(peer.input).substr(peer.handled)))
+      break;
+  }
+  if (progress) start_frame_clock(fd);
+
+  // Readable only while nothing waits to be sent, writable only while something does: a watch
+  // kept on a socket that stays ready would wake the loop for ever.
+  Peer& peer = peers_.at(fd);
+  if (peer.outbox.empty()) {
+    if (peer.writable != 0) loop_.unwatch(std::exchange(peer.writable, 0));
+    if (peer.ending) return drop(fd);
+    if (peer.readable == 0) peer.readable = loop_.watch(fd, [this, fd] { serve(fd); });
+  } else {
+    if (peer.readable != 0) loop_.unwatch(std::exchange(peer.readable, 0));
+    if (peer.writable == 0) peer.writable = loop_.watch_writable(fd, [this, fd] { serve(fd); });
+  }
+}
+
+void CommandServer::read_more(Peer& peer, int fd) {
+  // Handled frames leave the buffer here, once per read, never one by one from its front.
+  peer.input.erase(0, peer.handled);
+  peer.handled = 0;
   char chunk[65536];
   // Never hold more than one whole frame of the largest size.
-  while (buffer.size() < 4 + size_t{kMaxFrameBody}) {
-    size_t room = std::min(sizeof chunk, 4 + size_t{kMaxFrameBody} - buffer.size());
+  while (peer.input.size() < 4 + size_t{kMaxFrameBody}) {
+    size_t room = std::min(sizeof chunk, 4 + size_t{kMaxFrameBody} - peer.input.size());
     ssize_t n = ::recv(fd, chunk, room, 0);
     if (n > 0) {
-      buffer.append(chunk, static_cast<size_t>(n));
+      peer.input.append(chunk, static_cast<size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-    break;
+    peer.ending = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    return;
   }
-
-  while (buffer.size() >= 4) {
-    uint32_t len = read_be32(buffer.data());
-    if (len > kMaxFrameBody) return drop(fd);
-    if (buffer.size() - 4 < len) break;
-    auto fields = decode_fields(std::string_view(buffer).substr(4, len));
-    auto command = fields ? command_from_fields(*fields) : std::nullopt;
-    if (!command) return drop(fd);
-    buffer.erase(0, 4 + size_t{len});
-    auto reply = handler_(command->name, command->arguments);
-    // The handler may have run long; `buffer` still belongs to this live peer.
-    if (!answer(fd, encode_frame(reply))) return;
-    start_frame_clock(fd);
-  }
-  if (ended) drop(fd);
 }
 
-bool CommandServer::answer(int fd, const std::string& bytes) {
+bool CommandServer::handle_frames(int fd, bool& progress) {
+  for (;;) {
+    auto it = peers_.find(fd);
+    // The handler may have run long, and the loop with it.
+    if (it == peers_.end()) return false;
+    Peer& peer = it->second;
+    if (peer.outbox.size() - peer.sent >= kMaxQueuedBytes) return true;
+    std::string_view rest = std::string_view(peer.input).substr(peer.handled);
+    if (!frame_waits(rest)) return true;
+    uint32_t len = read_be32(rest.data());
+    auto fields = len <= kMaxFrameBody ? decode_fields(rest.substr(4, len)) : std::nullopt;
+    auto command = fields ? command_from_fields(*fields) : std::nullopt;
+    if (!command) {
+      // Nothing after a bad frame is handled; what came before it is still answered.
+      peer.ending = true;
+      peer.input.clear();
+      peer.handled = 0;
+      return true;
+    }
+    peer.handled += 4 + size_t{len};
+    progress = true;
+    std::string reply = encode_frame(handler_(command->name, command->arguments));
+    it = peers_.find(fd);
+    if (it == peers_.end()) return false;
+    it->second.outbox += reply;
+  }
+}
+
+bool CommandServer::flush(int fd, bool& progress) {
   Peer& peer = peers_.at(fd);
-  if (peer.outbox.size() + bytes.size() > kMaxQueuedBytes) {
+  while (peer.sent < peer.outbox.size()) {
+    size_t piece = std::min(kSendPiece, peer.outbox.size() - peer.sent);
+    ssize_t n = ::send(fd, peer.outbox.data() + peer.sent, piece, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      peer.sent += static_cast<size_t>(n);
+      progress = true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) break;  // the rest goes when it has room
     drop(fd);
     return false;
   }
-  peer.outbox += bytes;
-  return flush(fd);
-}
-
-bool CommandServer::flush(int fd) {
-  auto it = peers_.find(fd);
-  if (it == peers_.end()) return false;
-  Peer& peer = it->second;
-  while (!peer.outbox.empty()) {
-    ssize_t n = ::send(fd, peer.outbox.data(), peer.outbox.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      peer.outbox.erase(0, static_cast<size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // The rest goes when the socket takes more.
-      if (peer.writable == 0) peer.writable = loop_.watch_writable(fd, [this, fd] { flush(fd); });
-      return true;
-    } else {
-      drop(fd);
-      return false;
-    }
-  }
-  if (peer.writable != 0) {
-    loop_.unwatch(peer.writable);
-    peer.writable = 0;
+  // Sent answers leave the queue when they are at least half of it, so each byte moves at most
+  // once more.
+  if (peer.sent == peer.outbox.size()) {
+    peer.outbox.clear();
+    peer.sent = 0;
+  } else if (peer.sent >= peer.outbox.size() / 2) {
+    peer.outbox.erase(0, peer.sent);
+    peer.sent = 0;
   }
   return true;
 }
@@ -193,7 +237,7 @@ bool CommandServer::flush(int fd) {
 void CommandServer::drop(int fd) {
   auto it = peers_.find(fd);
   if (it == peers_.end()) return;
-  loop_.unwatch(it->second.watch);
+  if (it->second.readable != 0) loop_.unwatch(it->second.readable);
   if (it->second.writable != 0) loop_.unwatch(it->second.writable);
   loop_.clock().cancel(it->second.deadline);
   ::close(fd);

@@ -14,68 +14,17 @@
 
 #include "bridge/command_frame.h"
 #include "bridge/command_server.h"
-#include "gui/clock.h"
-#include "gui/event_loop.h"
+#include "bridge/tests/command_client.h"
 #include "testing/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;
+using bridge_test::Args;
+using bridge_test::be32;
+using bridge_test::CommandServerTest;
+using bridge_test::connect_to;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using Args = std::vector<std::pair<std::string, std::string>>;
-
-std::string be32(uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-          static_cast<char>(v)};
-}
-
-int connect_to(const std::string& path) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-class CommandServerTest : public ::testing::Test {
- protected:
-  testing_support::TempDir tmp;
-  gui::ManualClock clock;
-  gui::EventLoop loop{clock};
-  std::vector<std::pair<std::string, Args>> handled;
-  bridge::CommandServer server{loop,
-                               [this](const std::string& name, const Args& args) {
-                                 handled.emplace_back(name, args);
-                                 return std::vector<std::string>{};
-                               },
-                               geteuid()};
-  std::string path = (tmp / "tvxcomm.sock").string();
-
-  void SetUp() override {
-    std::string reason;
-    ASSERT_TRUE(server.listen(path, reason)) << reason;
-  }
-  // Serves what is waiting on the sockets (nothing here waits for real).
-  void pump() {
-    for (int i = 0; i < 8; ++i) loop.turn(0);
-  }
-  // What the server answered, or "closed" when it closed the connection with no answer.
-  std::string answer(int fd) {
-    pump();
-    std::string out;
-    char buf[256];
-    for (;;) {
-      ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-      if (n == 0) return out.empty() ? "closed" : out;
-      if (n < 0) return out;
-      out.append(buf, static_cast<size_t>(n));
-    }
-  }
-};
 
 TEST_F(CommandServerTest, CommandIsHandledAndAnsweredWithAnEmptyFrame) {
   int fd = connect_to(path);
@@ -178,69 +127,6 @@ TEST_F(CommandServerTest, StalledClientsHoldTheCapOnlyUntilTheirFramesAreOverdue
   ASSERT_EQ(handled.size(), 1u);
   EXPECT_EQ(handled[0].first, "AbortQuestion");
   close(fd);
-}
-
-// Frames sent at once, each answered with an empty frame.
-std::string frames(size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i) out += bridge::encode_frame({"NoQuestion"});
-  return out;
-}
-
-TEST_F(CommandServerTest, AClientThatDoesNotReadItsAnswersHoldsUpNobody) {
-  // More answers than its socket takes (each small send fills a buffer of its own), fewer bytes
-  // than the queue may hold.
-  const size_t sent = 2000;
-  int idle = connect_to(path);
-  const std::string pipelined = frames(sent);
-  ASSERT_EQ(send(idle, pipelined.data(), pipelined.size(), MSG_NOSIGNAL),
-            static_cast<ssize_t>(pipelined.size()));
-  pump();
-  ASSERT_EQ(handled.size(), sent);
-
-  // Another client is answered at once, and the first keeps its connection.
-  int reader = connect_to(path);
-  const std::string hello = bridge::encode_frame({"NewTVXPresentation"});
-  send(reader, hello.data(), hello.size(), MSG_NOSIGNAL);
-  EXPECT_EQ(answer(reader), be32(0));
-  EXPECT_EQ(server.connections(), 2u);
-
-  // Once the first reads, every answer it was owed comes.
-  std::string got;
-  for (size_t round = 0; round < 10 * sent && got.size() < 4 * sent; ++round) {
-    char buf[4096];
-    ssize_t n = recv(idle, buf, sizeof buf, MSG_DONTWAIT);
-    if (n > 0) got.append(buf, static_cast<size_t>(n));
-    pump();
-  }
-  std::string owed;
-  for (size_t i = 0; i < sent; ++i) owed += be32(0);
-  EXPECT_EQ(got, owed);
-  EXPECT_EQ(server.connections(), 2u);
-  close(idle);
-
-  // A client whose unread answers outgrow the queue is closed; the others go on.
-  int greedy = connect_to(path);
-  // Answers four times the cap: more than the socket and the queue can hold between them.
-  const std::string flood = frames(bridge::CommandServer::kMaxQueuedBytes);
-  size_t off = 0;
-  while (off < flood.size()) {
-    ssize_t n = send(greedy, flood.data() + off, flood.size() - off, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      off += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EAGAIN) {
-      pump();
-    } else {
-      break;  // closed by the server
-    }
-  }
-  pump();
-  EXPECT_LT(off, flood.size());
-  EXPECT_EQ(server.connections(), 1u);
-  send(reader, hello.data(), hello.size(), MSG_NOSIGNAL);
-  EXPECT_EQ(answer(reader), be32(0));
-  close(greedy);
-  close(reader);
 }
 
 // The five seconds count from the connection's start, then from each answer; a frame that came in
