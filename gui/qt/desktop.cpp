@@ -530,7 +530,9 @@ std::optional<std::string> Desktop::SaveDialog(const std::string& file_type,
 
 void Desktop::MessageBox(const std::string& text) {
   // No title: a message box is as wide as its text, and a title cut short there reads as a fault.
-  QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
+  // Qt writes the program's name in place of an empty title; a blank one stays blank.
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral(" "), QString::fromStdString(text),
+                  QMessageBox::Ok);
   RunDialog(box);
 }
 

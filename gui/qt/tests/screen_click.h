@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ class Releases : public QObject {
 // Clicks at the control's centre on the screen (`view` draws its window), then turns the loop until
 // the receiver has `expected` events and the click's release has come (or 5 s passed), and takes
 // whatever else follows at once.
+// `step` waits a little for what comes next (a turn of the program's loop, say).
 inline Events ClickAndCollect(QWidget& view, const gui::RectControl& key, XClicker& clicker,
-                              const Releases& releases, gui::EventLoop& loop,
+                              const Releases& releases, const std::function<void()>& step,
                               platform::test_support::KeyReceiver& receiver, size_t expected) {
   using Steady = std::chrono::steady_clock;
   QPoint centre =
@@ -44,12 +46,19 @@ inline Events ClickAndCollect(QWidget& view, const gui::RectControl& key, XClick
   Events got;
   const auto deadline = Steady::now() + std::chrono::seconds(5);
   while ((got.size() < expected || releases.count == released) && Steady::now() < deadline) {
-    loop.turn(20);
+    step();
     for (auto& e : receiver.take_all()) got.push_back(e);
   }
-  loop.turn(0);
+  step();
   for (auto& e : receiver.take_all()) got.push_back(e);
   return got;
+}
+
+inline Events ClickAndCollect(QWidget& view, const gui::RectControl& key, XClicker& clicker,
+                              const Releases& releases, gui::EventLoop& loop,
+                              platform::test_support::KeyReceiver& receiver, size_t expected) {
+  return ClickAndCollect(
+      view, key, clicker, releases, [&] { loop.turn(20); }, receiver, expected);
 }
 
 }  // namespace qttest

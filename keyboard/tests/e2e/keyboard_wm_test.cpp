@@ -209,20 +209,18 @@ TEST_F(KeyboardUnderWindowManager,
 
   // A message box of the toolkit's.
   bool checked = false;
-  QTimer::singleShot(0, [&] {
-    QMessageBox* box = nullptr;
-    ASSERT_TRUE(WaitInDialog([&] { return (box = ShownDialog<QMessageBox>()) != nullptr; }));
-    const auto id = static_cast<uint32_t>(box->winId());
+  InDialog<QMessageBox>([&](QMessageBox& box) {
+    const auto id = static_cast<uint32_t>(box.winId());
     StateChanges box_changes;
-    box->installEventFilter(&box_changes);
+    box.installEventFilter(&box_changes);
     hand->Minimize(id);
-    EXPECT_TRUE(WaitInDialog([&] { return box_changes.count > 0; }));
-    EXPECT_TRUE(WaitInDialog([&] {
+    EXPECT_TRUE(WaitFor([&] { return box_changes.count > 0; }));
+    EXPECT_TRUE(WaitFor([&] {
       const WindowState s = hand->State(id);
       return s.viewable && !s.Has("_NET_WM_STATE_HIDDEN");
     }));
     checked = true;
-    box->accept();
+    box.accept();
   });
   gui::MsgBox("Can't speak :-(");
   EXPECT_TRUE(checked);

@@ -60,16 +60,13 @@ TEST_F(KeyboardUnderWindowManager, TheKeysTypeAFileNameIntoTheSaveDialog) {
   auto& k = Finestra1();
   k.CampoTesto->SetText("Notes of the day");
   bool typed = false;
-  // Runs inside the dialog's loop, once it is up.
-  QTimer::singleShot(0, [&] {
-    QFileDialog* dialog = nullptr;
+  InDialog<QFileDialog>([&](QFileDialog& dialog) {
     ASSERT_TRUE(WaitFor([&] {
-      dialog = qobject_cast<QFileDialog*>(QApplication::activeWindow());
-      return dialog && QApplication::focusWidget();
-    })) << "no file dialog came up with the focus";
-    EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), home.path());
+      return QApplication::activeWindow() == &dialog &&
+             qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    })) << "the file dialog has not the focus";
+    EXPECT_EQ(fs::path(dialog.directory().absolutePath().toStdString()), home.path());
     auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), "Doc QBKeyboard");
     EXPECT_TRUE(WaitFor([&] { return name->selectedText() == name->text(); }));
     TypeOnKeys("today");
@@ -131,22 +128,21 @@ TEST_F(KeyboardUnderWindowManager, TheProgramsWindowsComeUpInFrontOfTheKeysAndBe
 
   // A message box ("Can't speak :-(") and the file dialog of File > Save.
   checked = false;
-  QTimer::singleShot(0, [&] {
-    QMessageBox* box = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (box = ShownDialog<QMessageBox>()) != nullptr; }));
-    ExpectUsableWithTheKeys(static_cast<uint32_t>(box->winId()), "a message box");
+  InDialog<QMessageBox>([&](QMessageBox& box) {
+    ExpectUsableWithTheKeys(static_cast<uint32_t>(box.winId()), "a message box");
+    // No title: one cut short to its first letter read as a fault.
+    EXPECT_EQ(QString::fromStdString(hand->Title(static_cast<uint32_t>(box.winId()))).trimmed(),
+              "");
     checked = true;
-    box->accept();
+    box.accept();
   });
   gui::MsgBox("Can't speak :-(");
   EXPECT_TRUE(checked);
   checked = false;
-  QTimer::singleShot(0, [&] {
-    QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (dialog = ShownDialog<QFileDialog>()) != nullptr; }));
-    ExpectUsableWithTheKeys(static_cast<uint32_t>(dialog->winId()), "the save dialog");
+  InDialog<QFileDialog>([&](QFileDialog& dialog) {
+    ExpectUsableWithTheKeys(static_cast<uint32_t>(dialog.winId()), "the save dialog");
     checked = true;
-    dialog->reject();
+    dialog.reject();
   });
   program->Choose("ArchivioRegistra");
   EXPECT_TRUE(checked);

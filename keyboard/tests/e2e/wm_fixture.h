@@ -123,6 +123,7 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     View(Finestra1()).installEventFilter(&releases);
   }
   void TearDown() override {
+    dialog_watch_.reset();
     if (!program) return;
     program->Quit();
     Turn();
@@ -135,23 +136,42 @@ class KeyboardUnderWindowManager : public ::testing::Test {
   uint32_t Xid(gui::Window& w) { return static_cast<uint32_t>(desktop->NativeWindow(w)); }
   WindowState Server(gui::Window& w) { return hand->State(Xid(w)); }
   void Turn() { program->Loop().turn(10); }
+  // One step of a wait: a turn of the program's loop; inside a dialog of the toolkit's, a turn of
+  // that dialog's loop only, as in the program, where the model hears of input and timers through
+  // the desktop while that loop runs, never through a turn of its own loop.
+  void Step() {
+    if (!inside_dialog_) return Turn();
+    QEventLoop pause;
+    QTimer::singleShot(10, &pause, &QEventLoop::quit);
+    pause.exec();
+  }
   bool WaitFor(const std::function<bool()>& done, double seconds = 10) {
     return WmClient::WaitFor(
-        done, [this] { Turn(); }, seconds);
-  }
-  // Waits inside a loop of the toolkit's own (a dialog's), as the program does: the model's timers
-  // and input reach it only through the desktop, never through a turn of the model's loop.
-  static bool WaitInDialog(const std::function<bool()>& done, double seconds = 10) {
-    return WmClient::WaitFor(
-        done,
-        [] {
-          QEventLoop pause;
-          QTimer::singleShot(10, &pause, &QEventLoop::quit);
-          pause.exec();
-        },
-        seconds);
+        done, [this] { Step(); }, seconds);
   }
 
+  // Runs `body` inside the loop of the toolkit's dialog of kind D once it is up (found without
+  // waiting, so a body never runs, nor blocks, before the dialog's loop does). Whatever the body
+  // found, the dialog is closed afterwards should the body have left it up, and that fails the
+  // test: the program's call that opened it returns, so a failure reports itself.
+  template <class D>
+  void InDialog(std::function<void(D&)> body) {
+    dialog_watch_ = std::make_unique<QTimer>();
+    dialog_watch_->setInterval(10);
+    QObject::connect(dialog_watch_.get(), &QTimer::timeout, [this, body] {
+      D* dialog = ShownDialog<D>();
+      if (!dialog) return;
+      dialog_watch_->stop();
+      QPointer<D> up = dialog;
+      inside_dialog_ = true;
+      body(*dialog);
+      EXPECT_TRUE(WaitFor([&] { return !up || !up->isVisible(); }, 5))
+          << "the dialog is still up; the focus is on window " << clicker->Focus();
+      inside_dialog_ = false;
+      if (up && up->isVisible()) up->reject();
+    });
+    dialog_watch_->start();
+  }
   // The window is mapped at the model's size where its widget has it and the toolkit knows it is
   // on the screen (so a click at a control's place lands there and reaches it), and a floating
   // one is kept above the others.
@@ -195,8 +215,8 @@ class KeyboardUnderWindowManager : public ::testing::Test {
   }
 
   Events Click(gui::RectControl& key, size_t expected) {
-    return qttest::ClickAndCollect(View(*key.Owner()), key, *clicker, releases, program->Loop(),
-                                   *receiver, expected);
+    return qttest::ClickAndCollect(
+        View(*key.Owner()), key, *clicker, releases, [this] { Step(); }, *receiver, expected);
   }
   // A click where a control of another window of the program is, for what it does on the screen.
   // The click may hide or close that window (the control goes with it) before its release reaches
@@ -294,6 +314,8 @@ class KeyboardUnderWindowManager : public ::testing::Test {
   std::unique_ptr<keyboard::app> program;
   std::unique_ptr<keyboard::PlatformSoundOutput> sounds;
   qttest::Releases releases;
+  bool inside_dialog_ = false;
+  std::unique_ptr<QTimer> dialog_watch_;
 
   static inline platform::test_support::Xvfb* server = nullptr;
   static inline platform::test_support::Openbox* wm = nullptr;
