@@ -100,10 +100,13 @@ Window* Application::FrontWindow() const {
 }
 
 Window* Application::WindowAt(int x, int y) const {
-  for (Window* w : Windows()) {
-    if (w->Visible() && x >= w->Left() && y >= w->Top() && x < w->Left() + w->Width() &&
-        y < w->Top() + w->Height())
-      return w;
+  // The windows the program's others come up in front of lie under all of those.
+  for (bool under_the_others : {false, true}) {
+    for (Window* w : Windows()) {
+      if (w->OwnWindowsInFront() == under_the_others && w->Visible() && x >= w->Left() &&
+          y >= w->Top() && x < w->Left() + w->Width() && y < w->Top() + w->Height())
+        return w;
+    }
   }
   return nullptr;
 }

@@ -60,7 +60,8 @@ class Application {
   Window* FrontWindow() const;
   // The first window created before the loop started.
   Window* DefaultWindow() const { return default_window_; }
-  // The open window under a screen point (topmost), or null.
+  // The open window under a screen point (topmost: floating windows above the others, the program's
+  // windows in front of those of OwnWindowsInFront), or null.
   Window* WindowAt(int x, int y) const;
 
   // ---- modal loops and sheets

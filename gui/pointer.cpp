@@ -6,6 +6,14 @@
 namespace gui {
 
 void Pointer::MoveTo(int x, int y) {
+  MoveOver(x, y, app_.WindowAt(x, y));
+}
+
+void Pointer::MoveTo(int x, int y, Window& under) {
+  MoveOver(x, y, &under);
+}
+
+void Pointer::MoveOver(int x, int y, Window* w) {
   Application::Dispatch running;
   x_ = x;
   y_ = y;
@@ -13,7 +21,6 @@ void Pointer::MoveTo(int x, int y) {
     grab_->Mouse().Move(x - grab_->Left(), y - grab_->Top());
     return;
   }
-  Window* w = app_.WindowAt(x, y);
   if (w != over_) {
     // Leave the old window (its control first) before anything enters the new one.
     if (Window* old = over_) old->Mouse().Leave();

@@ -20,12 +20,17 @@ class Pointer {
   bool IsDown() const { return down_; }
 
   void MoveTo(int x, int y);
+  // The same where the platform tells which window is under the pointer (its own stacking, which
+  // the program's order of windows need not match).
+  void MoveTo(int x, int y, Window& under);
   void Press();
   void Release();
   // A window goes away or is hidden: forget it.
   void Forget(Window* window);
 
  private:
+  void MoveOver(int x, int y, Window* w);
+
   Application& app_;
   int x_ = 0, y_ = 0;
   bool down_ = false;

@@ -328,7 +328,7 @@ bool WindowView::event(QEvent* e) {
 
 void WindowView::PointerTo(QPoint local) {
   if (!model_) return;
-  desktop_.App().Mouse().MoveTo(model_->Left() + local.x(), model_->Top() + local.y());
+  desktop_.App().Mouse().MoveTo(model_->Left() + local.x(), model_->Top() + local.y(), *model_);
 }
 
 // The pressed look follows a press the control's own tracking keeps (not one a MouseDown handler

@@ -178,7 +178,7 @@ class Plain : public gui::Window {
 };
 class Other : public Plain {};
 
-TEST(MouseRouting, LeavesOneWindowBeforeEnteringTheNextAndFloatingWindowsAreOnTop) {
+TEST(MouseRouting, LeavesOneWindowBeforeEnteringTheNextAndTheKeysLieUnderTheProgramsWindows) {
   gui::testing::HeadlessDriver ui;
   App app(ui, ui.clock);
   Log log;
@@ -201,6 +201,16 @@ TEST(MouseRouting, LeavesOneWindowBeforeEnteringTheNextAndFloatingWindowsAreOnTo
   ui.MoveTo(60, 10);
   EXPECT_EQ(log, Log{});
   EXPECT_EQ(app.WindowAt(60, 10), &b);
+  // The program's windows come up in front of a floating window of OwnWindowsInFront (the keys):
+  // the pointer over one is not over the keys under it.
+  b.SetOwnWindowsInFront(true);
+  EXPECT_EQ(app.WindowAt(60, 10), &a);
+  ui.MoveTo(60, 10);
+  EXPECT_EQ(log, (Log{"b.Exit", "a.Enter"}));
+  // Where the desktop tells which window the pointer is over, that one has it.
+  log.clear();
+  app.Mouse().MoveTo(70, 10, b);
+  EXPECT_EQ(log, (Log{"a.Exit", "b.Enter"}));
 }
 
 // A bevel button with a menu pops it up at the press; the chosen row is its action.

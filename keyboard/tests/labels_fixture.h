@@ -55,6 +55,8 @@ class LabelsTest : public KeyboardTest {
   // Shows the keyboard window with its label key reachable by the pointer.
   void ShowLabelKey() {
     w().Show();
+    // The label windows come up in front of the keyboard: it stands clear of them.
+    w().SetLeft(5000);
     gui::RectControl& key = *w().TastoLabel;
     key.SetVisible(true);
     // Whatever the layout placed over the key is out of the way of its clicks.

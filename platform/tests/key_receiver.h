@@ -19,6 +19,8 @@ class KeyReceiver {
   KeyReceiver& operator=(const KeyReceiver&) = delete;
 
   bool ok() const { return ok_; }
+  // Its window: another application's, for the window manager.
+  uint32_t window() const { return window_; }
   // Takes the keyboard focus back (a window of the program under test may have taken it).
   void focus();
   // The window that has the keyboard focus now, and whether it is this client's.

@@ -211,6 +211,8 @@ TEST_F(KeyboardUnderWindowManager,
   bool checked = false;
   InDialog<QMessageBox>([&](QMessageBox& box) {
     const auto id = static_cast<uint32_t>(box.winId());
+    // Up for the window manager too: it ignores a minimise asked for a window it does not manage.
+    ASSERT_TRUE(WaitFor([&] { return hand->State(id).viewable; }));
     StateChanges box_changes;
     box.installEventFilter(&box_changes);
     hand->Minimize(id);

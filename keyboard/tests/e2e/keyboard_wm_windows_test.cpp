@@ -170,5 +170,151 @@ TEST_F(KeyboardUnderWindowManager, AWindowStaysInFrontOfTheKeysWhenTheyShrinkInt
   other.Close();
 }
 
+// With self-minimising on, the keyboard does not shrink while the pen rests on the menu it opened
+// over the keys; the countdown starts once the menu has closed with the pen away from them.
+TEST_F(KeyboardUnderWindowManager, TheKeyboardStaysWhileItsMenuIsOpenAndShrinksOnceThePenIsAway) {
+  auto& k = Finestra1();
+  auto& mini = keyboard::Finestra2();
+  k.EffettoScomparsa = "acceso";
+  k.TempoFinestraScomparsa = 5;
+  const WindowState s = Server(k);
+  const QPoint on_keys(s.x + k.Width() / 2, s.y + k.Height() / 2);
+  clicker->Move(on_keys.x(), on_keys.y());
+  ASSERT_TRUE(WaitFor([&] { return k.Mouse().Inside(); }));
+  clicker->RightClick(on_keys.x(), on_keys.y());
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = desktop->MenuBarPopUp()) && menu->isVisible(); }));
+  QAction* file = menu->actions().value(0);
+  ASSERT_NE(file, nullptr);
+  const QPoint on_menu = menu->mapToGlobal(menu->actionGeometry(file).center());
+  clicker->Move(on_menu.x(), on_menu.y());
+  ASSERT_TRUE(WaitFor([&] { return menu->activeAction() == file; }));
+  EXPECT_EQ(k.TimerFin2ON->Mode(), 0) << "the countdown runs while the pen is on the menu";
+  EXPECT_TRUE(Agrees(k));
+
+  // Closed by a click away from the keys: the keyboard shrinks into the mini window.
+  clicker->Click(1000, 740);
+  EXPECT_TRUE(WaitFor([&] { return !menu->isVisible(); }));
+  EXPECT_TRUE(WaitFor([&] { return Agrees(mini) && !Server(k).viewable; }))
+      << "the keyboard did not shrink once the pen was away";
+}
+
+// A toolkit dialog waits for a name and the keys are in the mini window: resting on it, or a click
+// on it, brings them back, in the dialog's loop, and they type the name. The dialog stays in front
+// of the keys, and of another application clicked meanwhile.
+TEST_F(KeyboardUnderWindowManager, TheMiniWindowBringsTheKeysBackWhileAFileDialogWaits) {
+  auto& k = Finestra1();
+  auto& mini = keyboard::Finestra2();
+  k.EffettoScomparsa = "acceso";
+  k.TempoFinestraScomparsa = 20;
+  k.CampoTesto->SetText("Notes");
+  for (const std::string how : {"rested", "clicked"}) {
+    SCOPED_TRACE(how);
+    k.Documento.reset();  // File > Save asks for a name
+    ClickOn(k.Get<gui::RectControl>("TastoMINI"));
+    ASSERT_TRUE(Settles(mini));
+    InDialog<QFileDialog>([&](QFileDialog& dialog) {
+      const auto id = static_cast<uint32_t>(dialog.winId());
+      const WmClient::Rect other = hand->Frame(receiver->window());
+      clicker->Click(other.x + other.width / 2, other.y + other.height / 2);
+      EXPECT_TRUE(WaitFor([&] {
+        const auto order = hand->Stacking();
+        const auto at = [&](uint32_t w) { return std::find(order.begin(), order.end(), w); };
+        return at(receiver->window()) != order.end() && at(id) > at(receiver->window());
+      })) << "another application clicked went in front of the dialog";
+      const WindowState m = Server(mini);
+      if (how == "clicked") {
+        clicker->Click(m.x + mini.Width() / 2, m.y + mini.Height() / 2);
+      } else {
+        clicker->Move(m.x + mini.Width() / 2, m.y + mini.Height() / 2);
+      }
+      ASSERT_TRUE(WaitFor([&] { return Agrees(k) && !Server(mini).viewable; }))
+          << "the keys did not come back";
+      ExpectInFrontAndBeside(id, Xid(k), "the save dialog over the keys");
+      auto* name = dialog.findChild<QLineEdit*>();
+      ASSERT_NE(name, nullptr);
+      ClickAndWait(CentreOf(*name), [&] { return name->hasFocus(); });
+      name->selectAll();
+      TypeOnKeys(how);
+      EXPECT_TRUE(WaitFor([&] { return name->text().toStdString() == how; }))
+          << name->text().toStdString();
+      Click(k.Get<gui::RectControl>("TastoRet"), 0);
+    });
+    program->Choose("ArchivioRegistra");
+    EXPECT_EQ(ReadFile(home.path() / how), "Notes");
+  }
+}
+
+// The label manager's sheet stays above the manager, and both in front of the keys, through the
+// mini window and back; the keys still type into the sheet.
+TEST_F(KeyboardUnderWindowManager, ASheetStaysAboveItsWindowThroughTheMiniWindowAndBack) {
+  auto& k = Finestra1();
+  auto& mini = keyboard::Finestra2();
+  auto& manager = keyboard::FinestraLabel();
+  ASSERT_TRUE(Settles(manager));
+  ClickOn(*manager.BevelButton1);  // Add Group
+  auto* sheet = gui::Existing<keyboard::GroupNameSheet>();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(Settles(*sheet));
+  auto in_order = [&](std::vector<uint32_t> bottom_to_top) {
+    const auto order = hand->Stacking();
+    auto at = order.begin();
+    for (uint32_t w : bottom_to_top) {
+      at = std::find(at, order.end(), w);
+      if (at == order.end()) return false;
+    }
+    return true;
+  };
+  for (int round = 0; round < 2; ++round) {
+    ClickOn(k.Get<gui::RectControl>("TastoMINI"));
+    ASSERT_TRUE(Settles(mini));
+    EXPECT_TRUE(WaitFor([&] { return in_order({Xid(mini), Xid(manager), Xid(*sheet)}); }));
+    ClickOn(mini.Get<gui::RectControl>("StaticText1"));
+    ASSERT_TRUE(Settles(k));
+    EXPECT_TRUE(WaitFor([&] {
+      return in_order({Xid(k), Xid(manager), Xid(*sheet)});
+    })) << "round "
+        << round;
+  }
+  EXPECT_EQ(hand->TransientFor(Xid(*sheet)), Xid(manager));
+  auto& field = *View(*sheet).WidgetOf(*sheet->EditField1);
+  EXPECT_TRUE(WaitFor([&] { return field.hasFocus(); }));
+  TypeOnKeys("art");
+  EXPECT_TRUE(WaitFor([&] { return sheet->EditField1->Text() == "art"; }))
+      << sheet->EditField1->Text();
+  ClickOn(*sheet->PushButton2);  // Cancel
+}
+
+// The keyboard shrinks by itself into the mini window where a window of the program stands over
+// its place: the window moves aside, and the mini window is never covered.
+TEST_F(KeyboardUnderWindowManager, TheMiniWindowIsNeverCoveredByAWindowOfTheProgram) {
+  auto& k = Finestra1();
+  auto& mini = keyboard::Finestra2();
+  program->Choose("AspettoTastieraestesa");
+  k.SetLeft((1024 - k.Width()) / 2);
+  k.SetTop((768 - k.Height()) / 2);
+  ASSERT_TRUE(Settles(k));
+  auto& manager = keyboard::FinestraLabel();
+  ASSERT_TRUE(Settles(manager));
+  // Over the keyboard's top left corner, where the mini window comes up.
+  manager.SetLeft(k.Left() + 100 - manager.Width());
+  manager.SetTop(k.Top() + 60 - manager.Height());
+  ASSERT_TRUE(WaitFor([&] { return Agrees(manager) && Server(manager).x == manager.Left(); }));
+  k.EffettoScomparsa = "acceso";
+  k.TempoFinestraScomparsa = 5;
+  const WindowState s = Server(k);
+  clicker->Move(s.x + k.Width() - 5, s.y + k.Height() - 5);
+  ASSERT_TRUE(WaitFor([&] { return k.Mouse().Inside(); }));
+  clicker->Move(1020, 760);
+  ASSERT_TRUE(WaitFor([&] { return Agrees(mini) && !Server(k).viewable; }))
+      << "the keyboard did not shrink: countdown " << k.TimerFin2ON->Mode() << ", r " << k.r
+      << ", the pointer inside " << k.Mouse().Inside() << ", mini shown " << mini.Visible();
+  EXPECT_TRUE(WaitFor([&] {
+    const WmClient::Rect a = hand->Frame(Xid(mini)), b = hand->Frame(Xid(manager));
+    return Agrees(manager) && (a.x + a.width <= b.x || b.x + b.width <= a.x ||
+                               a.y + a.height <= b.y || b.y + b.height <= a.y);
+  })) << "the label manager covers the mini window";
+}
+
 }  // namespace
 }  // namespace wmtest
