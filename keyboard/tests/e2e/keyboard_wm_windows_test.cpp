@@ -316,5 +316,54 @@ TEST_F(KeyboardUnderWindowManager, TheMiniWindowIsNeverCoveredByAWindowOfTheProg
   })) << "the label manager covers the mini window";
 }
 
+// How much of the keys the keyboard keeps uncovered (letters, digits, space, Shift, Del, Ret) a
+// frame on the screen covers.
+int KeptKeysCovered(keyboard::KeyboardWindow& k, const WmClient::Rect& frame) {
+  const QRect f(frame.x, frame.y, frame.width, frame.height);
+  int covered = 0;
+  for (int i = 0; i < k.ControlCount(); ++i) {
+    auto* c = dynamic_cast<gui::RectControl*>(&k.ControlAt(i));
+    if (!c || !c->KeepUncovered() || !c->Shown()) continue;
+    const QRect both =
+        f.intersected(QRect(k.Left() + c->Left(), k.Top() + c->Top(), c->Width(), c->Height()));
+    if (!both.isEmpty()) covered += both.width() * both.height();
+  }
+  return covered;
+}
+
+// A keyboard mid-screen leaves no room beside it for a file dialog or the label manager: they cover
+// the keypad and the navigation keys rather than the letters, on whichever side that is.
+TEST_F(KeyboardUnderWindowManager, WithNoRoomBesideTheKeysAWindowCoversTheLeastNeededOnes) {
+  auto& k = Finestra1();
+  program->Choose("AspettoTastieraestesa");
+  program->Choose("KeyboardLargeSize");
+  k.SetLeft((1024 - k.Width()) / 2);
+  k.SetTop((768 - k.Height()) / 2);
+  ASSERT_TRUE(Settles(k));
+  // Covering the least: no more of the letters than the same frame on the other side would.
+  auto expect_least = [&](uint32_t window, const std::string& what) {
+    WmClient::Rect frame = hand->Frame(window), mirrored = frame;
+    mirrored.x = frame.x + frame.width / 2 < 512 ? 1024 - frame.width : 0;
+    EXPECT_LE(KeptKeysCovered(k, frame), KeptKeysCovered(k, mirrored))
+        << what << " at " << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
+  };
+  bool checked = false;
+  InDialog<QFileDialog>([&](QFileDialog& dialog) {
+    const auto id = static_cast<uint32_t>(dialog.winId());
+    ASSERT_TRUE(WaitFor([&] { return hand->State(id).viewable; }));
+    expect_least(id, "the save dialog");
+    checked = true;
+    dialog.reject();
+  });
+  program->Choose("ArchivioRegistra");
+  EXPECT_TRUE(checked);
+
+  program->Choose("AspettoTastierastandard");
+  ASSERT_TRUE(Settles(k));
+  auto& manager = keyboard::FinestraLabel();
+  ASSERT_TRUE(Settles(manager));
+  expect_least(Xid(manager), "the label manager");
+}
+
 }  // namespace
 }  // namespace wmtest
