@@ -297,10 +297,12 @@ TEST(StyledText, WithoutExtendedAttributesTheTextAloneIsSavedAndThatIsASuccess) 
   EXPECT_EQ(Names(ramfs.path()), (std::vector<std::string>{"label"}));
 }
 
-TEST(StyledText, AStyleSizeOutsideOneToAThousandReadsAsTheFieldsSize) {
+TEST(StyledText, AStyleSizeIsSavedExactlyAsReadAndOutsideOneToAThousandReadsAsTheFieldsSize) {
   // clang-format off
   const std::pair<const char*, double> cases[] = {
     {"12", 12},     {"1", 1},        {"1000", 1000}, {"9.5", 9.5},
+    {"9.1234567", 9.1234567},        {"1.0000000000000002", 1.0000000000000002},
+    {"999.99999999999989", 999.99999999999989},      {"1.5e2", 150},
     {"0.5", 14},    {"0", 14},       {"-12", 14},    {"1000.5", 14},
     {"1e308", 14},  {"-1e308", 14},  {"1e999", 14},  {"nan", 14},    {"inf", 14},
   };
@@ -310,6 +312,7 @@ TEST(StyledText, AStyleSizeOutsideOneToAThousandReadsAsTheFieldsSize) {
   App app(ui, ui.clock);
   auto& field = gui::Instance<Notes>().Get<gui::EditField>("B");  // 14 points
   const std::string path = (tmp / "label").string();
+  const gui::FolderItem saved((tmp / "saved").string());
   tmp.write("label", "hello");
   for (auto& [size, read] : cases) {
     std::string runs = "Times\n5\t0\t" + std::string(size) + "\tb--\n";
@@ -318,6 +321,11 @@ TEST(StyledText, AStyleSizeOutsideOneToAThousandReadsAsTheFieldsSize) {
     ASSERT_EQ(field.StyledText().size(), 1u) << size;
     EXPECT_EQ(field.StyledText()[0].style.size, read) << size;
     EXPECT_TRUE(field.StyledText()[0].style.bold) << size;  // the rest of the run is kept
+    // Saved and read again, the size is the very one read.
+    ASSERT_TRUE(saved.SaveStyledEditField(field)) << size;
+    ASSERT_TRUE(saved.OpenStyledEditField(field)) << size;
+    ASSERT_EQ(field.StyledText().size(), 1u) << size;
+    EXPECT_EQ(field.StyledText()[0].style.size, read) << size;
   }
 }
 
