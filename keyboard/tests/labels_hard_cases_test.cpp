@@ -116,6 +116,19 @@ TEST_F(LabelHardCasesTest, EveryOperationTheFileSystemRefusesWarnsAndKeepsWhatTh
          ui.Click(*m.BevelButton1);
        },
        "The group could not be created!"},
+      {"create a group where the groups folder cannot be reached",
+       [&](LabelManagerWindow& m) {
+         auto groups = application().CartellaGruppi;
+         application().CartellaGruppi.reset();
+         InSheet<GroupNameSheet>([&](GroupNameSheet& s) {
+           s.EditField1->SetText("new");
+           ui.Click(*s.PushButton1);
+         });
+         ExpectWarningThenCancel<GroupNameSheet>();
+         ui.Click(*m.BevelButton1);
+         application().CartellaGruppi = groups;
+       },
+       "The groups folder cannot be reached!"},
       {"rename a group",
        [&](LabelManagerWindow& m) {
          SelectGroup("G");
