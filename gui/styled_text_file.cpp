@@ -172,6 +172,11 @@ bool FolderItem::SaveStyledEditField(const EditField& field) const {
     return Fail("save " + path_);
   }
   std::string text = field.Text();
+  // A document the program would not read back is not written.
+  if (text.size() > TextInputStream::kMaxBytes) {
+    errno = EFBIG;
+    return Fail("save " + path_);
+  }
   if (WriteFileAtomically(path_, text, {{kStyles, EncodeRuns(field.StyledText())}})) return true;
   // ENOTSUP: the file system keeps no attributes; E2BIG/ENOSPC: too many runs to keep. The text is
   // what the document is (a copy that drops attributes keeps only it too): saving it is a success.

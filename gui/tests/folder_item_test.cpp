@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -272,6 +274,31 @@ TEST(StyledText, SavedTextReadsPlainAndLoadsBackWithItsStyles) {
     EXPECT_EQ(b.StyledText().size(), runs == 300 ? a.StyledText().size() : 1u);
   }
   EXPECT_FALSE(gui::FolderItem(tmp.path().string()).SaveStyledEditField(a));
+}
+
+TEST(StyledText, WhatIsSavedReadsBackWholeAndALongerTextIsNotSaved) {
+  TempDir tmp;
+  gui::testing::HeadlessDriver ui;
+  App app(ui, ui.clock);
+  auto& w = gui::Instance<Notes>();
+  auto& a = w.Get<gui::EditField>("A");
+  auto& b = w.Get<gui::EditField>("B");
+  const size_t max = gui::TextInputStream::kMaxBytes;
+  gui::FolderItem file((tmp / "label").string());
+  a.SetText(std::string(max, 'x'));
+  ASSERT_TRUE(file.SaveStyledEditField(a)) << file.LastError();
+  ASSERT_TRUE(file.OpenStyledEditField(b));
+  EXPECT_EQ(b.Text(), a.Text());
+  // One byte more, or fewer characters of two bytes each: refused, the saved file kept.
+  std::string two_bytes;
+  for (size_t i = 0; i < max / 2 + 1; ++i) two_bytes += "\xC3\xA9";
+  for (const std::string& longer : {std::string(max + 1, 'y'), two_bytes}) {
+    a.SetText(longer);
+    EXPECT_FALSE(file.SaveStyledEditField(a)) << longer.size();
+    EXPECT_NE(file.LastError().find(std::strerror(EFBIG)), std::string::npos) << file.LastError();
+    EXPECT_EQ(tmp.read("label"), std::string(max, 'x'));
+  }
+  EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"label"}));
 }
 
 TEST(StyledText, WithoutExtendedAttributesTheTextAloneIsSavedAndThatIsASuccess) {
