@@ -52,7 +52,6 @@ class USBDevice {
   // The block is built by `fill` only once the handle and the length are known good, so a length
   // no control transfer carries builds nothing.
   bool dfuDownload(uint16_t block, int length, const BlockFiller& fill);
-  bool dfuDownload(uint16_t block, const uint8_t* data, int length);
   int dfuGetStatus(uint8_t* status);  // 6 bytes
   bool dfuClearStatus();
   int dfuGetState(uint8_t* state);  // 1 byte

@@ -79,13 +79,6 @@ bool USBDevice::dfuDownload(uint16_t block, int length, const BlockFiller& fill)
   return false;
 }
 
-bool USBDevice::dfuDownload(uint16_t block, const uint8_t* data, int length) {
-  return dfuDownload(block, length, [data](uint8_t* bytes, size_t n) {
-    if (n > 0) std::memcpy(bytes, data, n);
-    return true;
-  });
-}
-
 int USBDevice::dfuRead(const char* name, uint8_t request, uint8_t* destination, int size) {
   std::vector<uint8_t> answer;
   int rc = dfuRequest(name, kClassIn, request, 0, size, answer);

@@ -119,27 +119,20 @@ class Notifier : public std::enable_shared_from_this<Notifier> {
 
   void startInterestedEventsThread() {
     threadId_ = std::this_thread::get_id();
-    // Unsubscribe may come while a registration runs (the first arrivals call into Java): what is
-    // not registered by then never is, so no source is taken (logind's sleep delay among them)
-    // for a subscription already ending.
-    if (!stopped() && hotplugEventsThread())
-      consoleLine("DEVLINK: Register for Hotplug Events Successful!");
-    if (stopped()) {
-      power_.reset();
-    } else if (registerForPowerEvents()) {
-      consoleLine("DEVLINK: Register for Power Events Successful!");
-    }
-    if (stopped()) {
-      display_.reset();
-    } else if (registerForDisplayReconfiguration()) {
+    if (hotplugEventsThread()) consoleLine("DEVLINK: Register for Hotplug Events Successful!");
+    if (registerForPowerEvents()) consoleLine("DEVLINK: Register for Power Events Successful!");
+    if (registerForDisplayReconfiguration())
       consoleLine("DEVLINK: Register for Display Reconfiguration Events Successful!");
-    }
     runLoop();
     release();
   }
 
+  // Unsubscribe may come while a registration runs (the first arrivals call into Java): each
+  // registration still says it was entered, but one not made by then never is, so no source is
+  // taken (logind's sleep delay among them) for a subscription already ending.
   bool hotplugEventsThread() {
     consoleLine("DEVLINK: hotplugEventsThread(): Started.");
+    if (stopped()) return false;
     if (!ctx_) {
       consoleText(
           format("DEVLINK: hotplugEventsThread(): Couldn't create a master IOKit Port(%08x)\n",
@@ -183,6 +176,10 @@ class Notifier : public std::enable_shared_from_this<Notifier> {
 
   bool registerForPowerEvents() {
     consoleLine("DEVLINK: registerForPowerEvents(): Entered.");
+    if (stopped()) {
+      power_.reset();
+      return false;
+    }
     std::weak_ptr<Notifier> weak = weak_from_this();
     if (!power_ || !power_->start([weak](uint32_t type, long argument) {
           if (auto self = weak.lock()) self->post({Event::Power, nullptr, type, argument});
@@ -196,6 +193,10 @@ class Notifier : public std::enable_shared_from_this<Notifier> {
 
   bool registerForDisplayReconfiguration() {
     consoleLine("DEVLINK: registerForDisplayReconfiguration(): Entered.");
+    if (stopped()) {
+      display_.reset();
+      return false;
+    }
     std::weak_ptr<Notifier> weak = weak_from_this();
     // Without a display to watch there are simply no display events.
     if (display_ && !display_->start([weak](uint32_t display, uint32_t flags) {

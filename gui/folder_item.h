@@ -56,7 +56,8 @@ class FolderItem {
   // Styled text: the characters go to the file as plain UTF-8 text (so a plain read gives exactly
   // them), the style runs beside them in an extended attribute of the file. When the runs cannot
   // be kept (a file system without attributes, or more runs than it holds, some hundreds on
-  // ext4) the text alone is saved, and that is a success: False only when the text was not saved.
+  // ext4) the text alone is saved, and that is a success: False only when the text was not saved,
+  // as for a text longer than a text file opens (EFBIG), which is never written.
   // A style size read back that is not finite or lies outside 1-1000 reads as the field's size.
   bool SaveStyledEditField(const EditField& field) const;
   bool OpenStyledEditField(EditField& field) const;

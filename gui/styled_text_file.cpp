@@ -63,6 +63,13 @@ std::string Unescape(const std::string& s) {
   return out;
 }
 
+// The shortest text that reads back as this very size, whatever the program's locale.
+std::string SizeText(double size) {
+  char text[32];
+  auto [end, error] = std::to_chars(text, text + sizeof text, size);
+  return error == std::errc{} ? std::string(text, end) : std::string();
+}
+
 std::string EncodeRuns(const std::vector<StyleRun>& runs) {
   std::vector<std::string> fonts;
   auto font_number = [&](const std::string& f) {
@@ -75,8 +82,8 @@ std::string EncodeRuns(const std::vector<StyleRun>& runs) {
   std::ostringstream lines;
   for (auto& r : runs) {
     const TextStyle& s = r.style;
-    lines << DecodeUtf8(r.text).size() << '\t' << font_number(s.font) << '\t' << s.size << '\t'
-          << (s.bold ? 'b' : '-') << (s.italic ? 'i' : '-') << (s.underline ? 'u' : '-');
+    lines << DecodeUtf8(r.text).size() << '\t' << font_number(s.font) << '\t' << SizeText(s.size)
+          << '\t' << (s.bold ? 'b' : '-') << (s.italic ? 'i' : '-') << (s.underline ? 'u' : '-');
     if (s.color != Color{}) {
       lines << '\t' << int(s.color.red) << ',' << int(s.color.green) << ',' << int(s.color.blue);
     }
@@ -165,6 +172,11 @@ bool FolderItem::SaveStyledEditField(const EditField& field) const {
     return Fail("save " + path_);
   }
   std::string text = field.Text();
+  // A document the program would not read back is not written.
+  if (text.size() > TextInputStream::kMaxBytes) {
+    errno = EFBIG;
+    return Fail("save " + path_);
+  }
   if (WriteFileAtomically(path_, text, {{kStyles, EncodeRuns(field.StyledText())}})) return true;
   // ENOTSUP: the file system keeps no attributes; E2BIG/ENOSPC: too many runs to keep. The text is
   // what the document is (a copy that drops attributes keeps only it too): saving it is a success.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -37,6 +38,14 @@ class DfuTest : public ::testing::Test {
   EmulatedDevice* emu = nullptr;
   USBDevice device;
 };
+
+// The block filled from `data`, as the native fills it from Java's characters.
+USBDevice::BlockFiller copyOf(const uint8_t* data) {
+  return [data](uint8_t* bytes, size_t n) {
+    if (n > 0) std::memcpy(bytes, data, n);
+    return true;
+  };
+}
 
 struct NoDataCase {
   const char* name;
@@ -77,7 +86,7 @@ TEST_F(DfuTest, StalledRequestsFailWithTheirLine) {
   }
   emu->setControlStalls(0x21, 1);
   const uint8_t block[2] = {1, 2};
-  EXPECT_FALSE(device.dfuDownload(0, block, 2));
+  EXPECT_FALSE(device.dfuDownload(0, 2, copyOf(block)));
   EXPECT_TRUE(log.hasLine("DEVLINK: DFU Download Failed."));
   emu->setControlStalls(0xA1, 3);
   emu->setControlStalls(0xA1, 5);
@@ -90,7 +99,7 @@ TEST_F(DfuTest, StalledRequestsFailWithTheirLine) {
 
 TEST_F(DfuTest, DownloadSendsTheBlockNumberAndData) {
   const uint8_t block[4] = {0xDE, 0xAD, 0xBE, 0xEF};
-  EXPECT_TRUE(device.dfuDownload(0x1234, block, 4));
+  EXPECT_TRUE(device.dfuDownload(0x1234, 4, copyOf(block)));
   ControlRequest r = lastRequest();
   EXPECT_EQ(r.requestType, 0x21);
   EXPECT_EQ(r.request, 1);
@@ -101,23 +110,12 @@ TEST_F(DfuTest, DownloadSendsTheBlockNumberAndData) {
 
   // The empty block that ends a download succeeds with nothing sent.
   log.clear();
-  EXPECT_TRUE(device.dfuDownload(9, nullptr, 0));
+  EXPECT_TRUE(device.dfuDownload(9, 0, copyOf(nullptr)));
   r = lastRequest();
   EXPECT_EQ(r.value, 9);
   EXPECT_TRUE(r.data.empty());
   EXPECT_EQ(log.console(),
             std::vector<std::string>{"DEVLINK: DFU Download Succeeded.  Bytes written (0)\n"});
-}
-
-TEST_F(DfuTest, DownloadLengthsNoControlTransferCarriesAreRefused) {
-  const size_t before = emu->controlRequests().size();
-  for (int length : {-1, 0x10000}) {
-    SCOPED_TRACE(length);
-    log.clear();
-    EXPECT_FALSE(device.dfuDownload(1, nullptr, length));
-    EXPECT_EQ(log.console(), std::vector<std::string>{"DEVLINK: DFU Download Failed.\n"});
-  }
-  EXPECT_EQ(emu->controlRequests().size(), before);
 }
 
 TEST_F(DfuTest, TheBlockIsMadeOnlyForAnOpenDeviceAndALengthAControlTransferCarries) {
@@ -221,14 +219,14 @@ TEST_F(DfuTest, ClosedDeviceSendsNothingAndSaysWhy) {
   log.clear();
   uint8_t out[6];
   EXPECT_FALSE(device.dfuDetach());
-  EXPECT_FALSE(device.dfuDownload(1, out, 1));
+  EXPECT_FALSE(device.dfuDownload(1, 1, copyOf(out)));
   EXPECT_EQ(device.dfuGetStatus(out), 0);
   EXPECT_FALSE(device.dfuClearStatus());
   EXPECT_EQ(device.dfuGetState(out), 0);
   EXPECT_FALSE(device.dfuAbort());
   // The missing handle is named before a length is looked at.
-  EXPECT_FALSE(device.dfuDownload(2, nullptr, -1));
-  EXPECT_FALSE(device.dfuDownload(2, nullptr, 0x10000));
+  EXPECT_FALSE(device.dfuDownload(2, -1, copyOf(nullptr)));
+  EXPECT_FALSE(device.dfuDownload(2, 0x10000, copyOf(nullptr)));
   EXPECT_EQ(log.console(),
             (std::vector<std::string>{"DEVLINK: DFU Detach Failed. m_usb_handle was NULL.\n",
                                       "DEVLINK: DFU Download Failed. m_usb_handle was NULL.\n",

@@ -61,6 +61,7 @@ class NotificationTest : public ::testing::Test {
     devlink::setEventSourceFactories(&FakePowerSource::make, &FakeDisplaySource::make);
   }
   ~NotificationTest() override {
+    log.release();  // a thread that a failed test left held goes on
     devlink::unsubscribeUSBChangeEvents();
     devlink::setEventSourceFactories(nullptr, nullptr);
     // A context that outlived this testbed would spoil the next one.
@@ -405,24 +406,39 @@ TEST_F(NotificationTest, UnsubscribeLeavesTheCallbackInProgressAndLaterEventsRea
   EXPECT_TRUE(eventually([&] { return jvm.attached() == 0; }));
 }
 
-TEST_F(NotificationTest, NothingMoreIsRegisteredOnceUnsubscribeHasBegun) {
+TEST_F(NotificationTest, OnceUnsubscribeHasBegunARegistrationIsOnlyEnteredNotMade) {
   EmulatedDevice& board = testbed.add(spec(2, 0x078C));
-  // The first arrival's call into Java holds the thread before it registers for power and display.
-  std::atomic<bool> inCallback{false}, release{false};
-  jvm.onCall = [&](const JavaCall&) {
-    inCallback = true;
-    while (!release) std::this_thread::yield();
+  struct Case {
+    const char* heldAt;  // the line the thread is held at while unsubscribe begins
+    bool hotplugMade;
   };
-  devlink::subscribeUSBChangeEvents(jvm.env());
-  ASSERT_TRUE(eventually([&] { return inCallback.load(); }));
-  devlink::unsubscribeUSBChangeEvents();
-  release = true;
-  ASSERT_TRUE(eventually([] { return !devlink::libraryContextAlive(); }));  // the thread has ended
+  const Case cases[] = {
+      {"DEVLINK: hotplugEventsThread(): Started.", false},
+      // Where the first arrivals' calls into Java may unsubscribe: before the power registration.
+      {"DEVLINK: Register for Hotplug Events Successful!", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heldAt);
+    log.clear();
+    log.holdAt(c.heldAt);
+    devlink::subscribeUSBChangeEvents(jvm.env());
+    ASSERT_TRUE(eventually([&] { return log.holding(); }));
+    devlink::unsubscribeUSBChangeEvents();
+    log.release();
+    ASSERT_TRUE(eventually([] { return !devlink::libraryContextAlive(); }));  // the thread ended
+    // Each registration says it was entered, as a started thread does; none is made afterwards.
+    EXPECT_EQ(log.count("DEVLINK: hotplugEventsThread(): Started."), 1);
+    EXPECT_EQ(log.count("DEVLINK: registerForPowerEvents(): Entered."), 1);
+    EXPECT_EQ(log.count("DEVLINK: registerForDisplayReconfiguration(): Entered."), 1);
+    EXPECT_EQ(log.hasLine("DEVLINK: Register for Hotplug Events Successful!"), c.hotplugMade);
+    EXPECT_EQ(log.hasLine("DEVLINK: deviceAppeared()"), c.hotplugMade);
+    EXPECT_FALSE(log.hasLine("DEVLINK: Register for Power Events Successful!"));
+    EXPECT_FALSE(log.hasLine("DEVLINK: Register for Display Reconfiguration Events Successful!"));
+    EXPECT_FALSE(log.hasLine("DEVLINK: root_port is NULL!"));
+    EXPECT_FALSE(
+        log.hasLine("DEVLINK: Deregistration of System Power Events Notfication Successful!"));
+  }
   EXPECT_EQ(FakePowerSource::startCount(), 0);
-  EXPECT_FALSE(log.hasLine("DEVLINK: registerForPowerEvents(): Entered."));
-  EXPECT_FALSE(log.hasLine("DEVLINK: registerForDisplayReconfiguration(): Entered."));
-  EXPECT_FALSE(
-      log.hasLine("DEVLINK: Deregistration of System Power Events Notfication Successful!"));
   EXPECT_EQ(jvm.calls(), std::vector{hotPlug(board.url(), 1)});
 }
 

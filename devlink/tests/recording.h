@@ -3,6 +3,7 @@
 // system log and real sleeping.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,8 +19,30 @@ class RecordingLog : public devlink::LogSink {
   ~RecordingLog() override { devlink::setLogSink(previous_); }
 
   void write(devlink::LogChannel channel, std::string_view text) override {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     (channel == devlink::LogChannel::Console ? console_ : system_).emplace_back(text);
+    if (channel == devlink::LogChannel::Console && !holdAt_.empty() && text == holdAt_ + "\n") {
+      holding_ = true;
+      released_.wait(lock, [this] { return !holding_; });
+    }
+  }
+  // The thread that next writes the console line `line` waits there, once it is recorded, until
+  // release(); others write meanwhile.
+  void holdAt(std::string line) {
+    std::lock_guard lock(mutex_);
+    holdAt_ = std::move(line);
+  }
+  bool holding() const {
+    std::lock_guard lock(mutex_);
+    return holding_;
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      holdAt_.clear();
+      holding_ = false;
+    }
+    released_.notify_all();
   }
   // Console writes exactly as written (a line carries its "\n").
   std::vector<std::string> console() const {
@@ -47,6 +70,9 @@ class RecordingLog : public devlink::LogSink {
 
  private:
   mutable std::mutex mutex_;
+  std::condition_variable released_;
+  std::string holdAt_;
+  bool holding_ = false;
   std::vector<std::string> console_;
   std::vector<std::string> system_;
   devlink::LogSink* previous_ = nullptr;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -274,6 +276,31 @@ TEST(StyledText, SavedTextReadsPlainAndLoadsBackWithItsStyles) {
   EXPECT_FALSE(gui::FolderItem(tmp.path().string()).SaveStyledEditField(a));
 }
 
+TEST(StyledText, WhatIsSavedReadsBackWholeAndALongerTextIsNotSaved) {
+  TempDir tmp;
+  gui::testing::HeadlessDriver ui;
+  App app(ui, ui.clock);
+  auto& w = gui::Instance<Notes>();
+  auto& a = w.Get<gui::EditField>("A");
+  auto& b = w.Get<gui::EditField>("B");
+  const size_t max = gui::TextInputStream::kMaxBytes;
+  gui::FolderItem file((tmp / "label").string());
+  a.SetText(std::string(max, 'x'));
+  ASSERT_TRUE(file.SaveStyledEditField(a)) << file.LastError();
+  ASSERT_TRUE(file.OpenStyledEditField(b));
+  EXPECT_EQ(b.Text(), a.Text());
+  // One byte more, or fewer characters of two bytes each: refused, the saved file kept.
+  std::string two_bytes;
+  for (size_t i = 0; i < max / 2 + 1; ++i) two_bytes += "\xC3\xA9";
+  for (const std::string& longer : {std::string(max + 1, 'y'), two_bytes}) {
+    a.SetText(longer);
+    EXPECT_FALSE(file.SaveStyledEditField(a)) << longer.size();
+    EXPECT_NE(file.LastError().find(std::strerror(EFBIG)), std::string::npos) << file.LastError();
+    EXPECT_EQ(tmp.read("label"), std::string(max, 'x'));
+  }
+  EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"label"}));
+}
+
 TEST(StyledText, WithoutExtendedAttributesTheTextAloneIsSavedAndThatIsASuccess) {
   testing_support::RamfsDir ramfs;
   ASSERT_TRUE(ramfs.ok()) << ramfs.error();
@@ -297,10 +324,12 @@ TEST(StyledText, WithoutExtendedAttributesTheTextAloneIsSavedAndThatIsASuccess) 
   EXPECT_EQ(Names(ramfs.path()), (std::vector<std::string>{"label"}));
 }
 
-TEST(StyledText, AStyleSizeOutsideOneToAThousandReadsAsTheFieldsSize) {
+TEST(StyledText, AStyleSizeIsSavedExactlyAsReadAndOutsideOneToAThousandReadsAsTheFieldsSize) {
   // clang-format off
   const std::pair<const char*, double> cases[] = {
     {"12", 12},     {"1", 1},        {"1000", 1000}, {"9.5", 9.5},
+    {"9.1234567", 9.1234567},        {"1.0000000000000002", 1.0000000000000002},
+    {"999.99999999999989", 999.99999999999989},      {"1.5e2", 150},
     {"0.5", 14},    {"0", 14},       {"-12", 14},    {"1000.5", 14},
     {"1e308", 14},  {"-1e308", 14},  {"1e999", 14},  {"nan", 14},    {"inf", 14},
   };
@@ -310,6 +339,7 @@ TEST(StyledText, AStyleSizeOutsideOneToAThousandReadsAsTheFieldsSize) {
   App app(ui, ui.clock);
   auto& field = gui::Instance<Notes>().Get<gui::EditField>("B");  // 14 points
   const std::string path = (tmp / "label").string();
+  const gui::FolderItem saved((tmp / "saved").string());
   tmp.write("label", "hello");
   for (auto& [size, read] : cases) {
     std::string runs = "Times\n5\t0\t" + std::string(size) + "\tb--\n";
@@ -318,6 +348,11 @@ TEST(StyledText, AStyleSizeOutsideOneToAThousandReadsAsTheFieldsSize) {
     ASSERT_EQ(field.StyledText().size(), 1u) << size;
     EXPECT_EQ(field.StyledText()[0].style.size, read) << size;
     EXPECT_TRUE(field.StyledText()[0].style.bold) << size;  // the rest of the run is kept
+    // Saved and read again, the size is the very one read.
+    ASSERT_TRUE(saved.SaveStyledEditField(field)) << size;
+    ASSERT_TRUE(saved.OpenStyledEditField(field)) << size;
+    ASSERT_EQ(field.StyledText().size(), 1u) << size;
+    EXPECT_EQ(field.StyledText()[0].style.size, read) << size;
   }
 }
 

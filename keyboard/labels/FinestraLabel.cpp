@@ -179,6 +179,15 @@ void FinestraLabel::BevelButton6_Action(gui::BevelButton&) {
     Refuse(*this, Warning::NoLabelToModify);
     return;
   }
+  // The sheet starts from the preview, which keeps the label shown before when the selected one
+  // cannot be read: its OK would write that other text over it. A beep, as for a document that
+  // does not open.
+  auto folder = CartellaGruppoSelezionato();
+  auto label = folder ? ItemNamed(*folder, ListBox1->Text()) : std::nullopt;
+  if (label && Unreadable(*label)) {
+    gui::Beep();
+    return;
+  }
   ModificaLabel = true;
   ShowSheet(FinestraNuovaLabel(), *this);
 }

@@ -165,6 +165,10 @@ bool DeleteGroup(const gui::FolderItem& group) {
   return group.Delete();
 }
 
+bool Unreadable(const gui::FolderItem& label) {
+  return label.Exists() && !label.OpenAsTextFile();
+}
+
 std::string ReadLabelText(const gui::FolderItem& folder, int row) {
   auto items = ListedItems(folder);
   if (row < 0 || row >= static_cast<int>(items.size())) return "";

@@ -52,6 +52,10 @@ bool MoveToTrash(const gui::FolderItem& item);
 // the group's own item is touched. False when the group is still there.
 bool DeleteGroup(const gui::FolderItem& group);
 
+// An item that is there but whose text cannot be read (a folder, a named pipe, a file longer than
+// is read); a missing item is not one.
+bool Unreadable(const gui::FolderItem& label);
+
 // The text a label row types: the listed item at `row` of `folder` read whole as plain text, so
 // without its styles; "" when there is no such item or it cannot be read (a folder, say).
 std::string ReadLabelText(const gui::FolderItem& folder, int row);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "keyboard/labels/label_store.h"
 #include "keyboard/tests/labels_fixture.h"
 #include "testing/full_fs_dir.h"
 #include "testing/ramfs_dir.h"
@@ -116,6 +117,19 @@ TEST_F(LabelHardCasesTest, EveryOperationTheFileSystemRefusesWarnsAndKeepsWhatTh
          ui.Click(*m.BevelButton1);
        },
        "The group could not be created!"},
+      {"create a group where the groups folder cannot be reached",
+       [&](LabelManagerWindow& m) {
+         auto groups = application().CartellaGruppi;
+         application().CartellaGruppi.reset();
+         InSheet<GroupNameSheet>([&](GroupNameSheet& s) {
+           s.EditField1->SetText("new");
+           ui.Click(*s.PushButton1);
+         });
+         ExpectWarningThenCancel<GroupNameSheet>();
+         ui.Click(*m.BevelButton1);
+         application().CartellaGruppi = groups;
+       },
+       "The groups folder cannot be reached!"},
       {"rename a group",
        [&](LabelManagerWindow& m) {
          SelectGroup("G");
@@ -304,21 +318,81 @@ TEST_F(LabelHardCasesTest, ALinkListedAsALabelIsDeletedAsTheLinkLeavingWhatItPoi
   ExpectNoSheet();
 }
 
-TEST_F(LabelHardCasesTest, ALabelThatIsNoOrdinaryFileIsNotPreviewedAndNothingWaits) {
+TEST_F(LabelHardCasesTest, ALabelThatIsNoOrdinaryFileIsNeitherPreviewedNorModifiedAndNothingWaits) {
   ::alarm(60);  // a pipe waited on would hang the test: the alarm ends it
   LabelsThatAreNoOrdinaryFiles("G");
   auto& m = Manager();
   SelectGroup("G");
   ASSERT_EQ(Rows(*m.ListBox1), (Strings{"a", "b pipe", "c zero", "d huge"}));
-  ClickRow(*m.ListBox1, 0);
-  ASSERT_EQ(m.EditField1->Text(), "A");
-  // As for a folder listed as a label: it cannot be loaded, and the preview stays.
+  // As for a folder listed as a label: it cannot be loaded, and the preview stays. Modify Label,
+  // which would start from the preview, only beeps: the label keeps what it holds.
   for (int row : {1, 2, 3}) {
+    ClickRow(*m.ListBox1, 0);
+    ASSERT_EQ(m.EditField1->Text(), "A");
     ClickRow(*m.ListBox1, row);
     EXPECT_EQ(m.ListBox1->ListIndex(), row);
     EXPECT_EQ(m.EditField1->Text(), "A") << row;
+    const int beeps = ui.Beeps();
+    ui.Click(*m.BevelButton6);
+    EXPECT_EQ(ui.Beeps(), beeps + 1) << row;
+    EXPECT_FALSE(m.ModificaLabel) << row;
+    ExpectNoSheet();
   }
+  EXPECT_TRUE(fs::is_fifo(root() / "G" / "b pipe"));
+  EXPECT_EQ(fs::read_symlink(root() / "G" / "c zero"), "/dev/zero");
+  EXPECT_EQ(Read(root() / "G" / "d huge"), std::string(gui::TextInputStream::kMaxBytes + 1, 'x'));
+  // A readable label is modified as ever, from the preview.
+  ClickRow(*m.ListBox1, 0);
+  InSheet<LabelSheet>([&](LabelSheet& s) {
+    EXPECT_EQ(s.EditField2->Text(), "A");
+    ui.Click(*s.PushButton2);
+  });
+  ui.Click(*m.BevelButton6);
+  ExpectNoSheet();
   ::alarm(0);
+}
+
+TEST_F(LabelHardCasesTest, ALabelLongerThanIsReadIsNotSavedAndOneAsLongAsIsReadReadsBackWhole) {
+  const size_t max = gui::TextInputStream::kMaxBytes;
+  Label("G", "a", "A");
+  auto& m = Manager();
+  SelectGroup("G");
+  // A new label, and "a" under a new title: both refused, the typed text kept in the sheet.
+  for (bool modify : {false, true}) {
+    SCOPED_TRACE(modify);
+    if (modify) ClickRow(*m.ListBox1, 0);
+    InSheet<LabelSheet>([&](LabelSheet& s) {
+      s.EditField1->SetText("long");
+      s.EditField2->SetText(std::string(max + 1, 'x'));
+      ui.Click(*s.PushButton1);
+    });
+    shown = "(no warning)";
+    ExpectWarning(&shown);
+    InSheet<LabelSheet>([&](LabelSheet& s) {
+      EXPECT_EQ(s.EditField2->Text().size(), max + 1);
+      ui.Click(*s.PushButton2);
+    });
+    ui.Click(*(modify ? m.BevelButton6 : m.BevelButton4));
+    EXPECT_EQ(shown, "The label could not be saved!");
+    EXPECT_EQ(Names(root() / "G"), (Strings{"a"}));
+    EXPECT_EQ(Read(root() / "G" / "a"), "A");
+    EXPECT_EQ(Rows(*m.ListBox1), (Strings{"a"}));
+    ExpectNoSheet();
+  }
+  // As long as is read: saved, and read back whole.
+  const std::string longest(max, 'y');
+  InSheet<LabelSheet>([&](LabelSheet& s) {
+    s.EditField1->SetText("long");
+    s.EditField2->SetText(longest);
+    ui.Click(*s.PushButton1);
+  });
+  ui.Click(*m.BevelButton4);
+  ExpectNoSheet();
+  ASSERT_EQ(Rows(*m.ListBox1), (Strings{"a", "long"}));
+  ClickRow(*m.ListBox1, 0);
+  ClickRow(*m.ListBox1, 1);
+  EXPECT_EQ(m.EditField1->Text(), longest);
+  EXPECT_EQ(ReadLabelText(gui::FolderItem((root() / "G").string()), 1), longest);
 }
 
 TEST_F(LabelHardCasesTest, WithoutExtendedAttributesALabelIsSavedAsItsTextAndTheSheetCloses) {

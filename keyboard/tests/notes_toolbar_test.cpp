@@ -11,6 +11,7 @@
 
 #include "gui/edit_field.h"
 #include "gui/folder_item.h"
+#include "gui/text_stream.h"
 #include "keyboard/preferences/Preferenze.h"
 #include "keyboard/tests/typing_fixture.h"
 #include "testing/ramfs_dir.h"
@@ -96,6 +97,27 @@ TEST_F(NotesTest, SaveThatFailsSaysSoAndChangesNeitherTitleNorDocumentNorWhatIsI
   EXPECT_EQ(ui.Dialogs().size(), 2u);
   EXPECT_EQ(w().Title(), "Note");
   EXPECT_FALSE(w().TestoCambiato);
+}
+
+TEST_F(NotesTest, NotesLongerThanADocumentOpensAreNotSavedAndThoseAsLongOpenWhole) {
+  const size_t max = gui::TextInputStream::kMaxBytes;
+  const std::string path = docs / "Note";
+  ui.AnswerSaveDialog(path);
+  w().RegistraFile();
+  ASSERT_TRUE(ui.Messages().empty());
+  w().CampoTesto->SetText(std::string(max + 1, 'x'));
+  w().TestoCambiato = true;
+  w().RegistraFile();
+  EXPECT_EQ(ui.Messages(), (Log{"Can't save the notes as \"Note\"."}));
+  EXPECT_TRUE(w().TestoCambiato);
+  EXPECT_EQ(docs.read("Note"), "Ciao mondo");
+  const std::string longest(max, 'y');
+  w().CampoTesto->SetText(longest);
+  w().RegistraFile();
+  EXPECT_EQ(ui.Messages().size(), 1u);
+  EXPECT_FALSE(w().TestoCambiato);
+  EXPECT_EQ(Reload(path), w().CampoTesto->StyledText());
+  EXPECT_EQ(docs.read("Note"), longest);
 }
 
 TEST_F(NotesTest, WithoutExtendedAttributesTheNotesAreSavedAsTheirTextAndTheSaveSucceeds) {
