@@ -43,21 +43,19 @@ QRect PlaceFrameInFront(QRect want, const std::vector<InFrontOf>& under, const Q
   if (std::get<1>(Covered(want, under)) == 0) return want;
   // A gap between the frames, so neither edge hides the other's.
   constexpr int kGap = 2;
+  // Left of, right of, above and below each of them, and the four corners between, as near to
+  // where it is wanted as that leaves: where the screen has no room beside them, a corner covers
+  // the fewest of their rows and columns.
   std::vector<QRect> places{want};
   for (const InFrontOf& u : under) {
     const QRect& k = u.frame;
-    QRect r = want;
-    r.moveRight(k.left() - 1 - kGap);
-    places.push_back(r);
-    r = want;
-    r.moveLeft(k.right() + 1 + kGap);
-    places.push_back(r);
-    r = want;
-    r.moveBottom(k.top() - 1 - kGap);
-    places.push_back(r);
-    r = want;
-    r.moveTop(k.bottom() + 1 + kGap);
-    places.push_back(r);
+    const int left = k.left() - kGap - want.width(), right = k.right() + 1 + kGap;
+    const int above = k.top() - kGap - want.height(), below = k.bottom() + 1 + kGap;
+    for (int x : {left, want.left(), right}) {
+      for (int y : {above, want.top(), below}) {
+        if (x != want.left() || y != want.top()) places.push_back(QRect(QPoint(x, y), want.size()));
+      }
+    }
   }
   QRect best;
   std::tuple<int, int, int> best_cost;

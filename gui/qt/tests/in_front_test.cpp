@@ -63,13 +63,14 @@ TEST(PlaceInFront, ClearOfTheKeysWhereTheScreenHasRoomAndOnTheScreen) {
 }
 
 // Keys mid-screen with no room around them for a file dialog: it covers the keypad and the
-// navigation block rather than the letters. A window larger than the screen keeps its top left
-// corner, and its title bar, on it.
+// navigation block rather than the letters, from the corner where it covers the fewest rows. A
+// window larger than the screen keeps its top left corner, and its title bar, on it.
 TEST(PlaceInFront, WithNoRoomItCoversTheKeysLeastNeededAndKeepsItsTitleBarOnTheScreen) {
   const InFrontOf keys = Keyboard(380, 300);
   const QRect dialog = PlaceFrameInFront(QRect(327, 194, 626, 412), {keys}, kScreen);
-  EXPECT_EQ(dialog, QRect(654, 194, 626, 412)) << Show(dialog);
-  EXPECT_LT(Overlap(dialog, keys.keep_uncovered[0]), 60 * 130) << Show(dialog);
+  EXPECT_EQ(dialog, QRect(654, 0, 626, 412)) << Show(dialog);
+  EXPECT_EQ(Overlap(dialog, keys.keep_uncovered[0]), (705 - 654 + 1) * (411 - 340 + 1))
+      << Show(dialog);
 
   const QRect huge = PlaceFrameInFront(QRect(-50, -40, 1400, 900), {keys}, kScreen);
   EXPECT_EQ(huge.topLeft(), kScreen.topLeft()) << Show(huge);
