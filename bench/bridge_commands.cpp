@@ -22,23 +22,12 @@
 #include "gui/clock.h"
 #include "gui/event_loop.h"
 #include "testing/temp_dir.h"
+#include "testing/unix_socket.h"
 
 namespace {
 
 using Args = std::vector<std::pair<std::string, std::string>>;
 using Seconds = std::chrono::duration<double>;
-
-int connect_to(const std::string& path) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 bool send_all(int fd, const std::string& bytes) {
   for (size_t off = 0; off < bytes.size();) {
@@ -74,7 +63,7 @@ void BM_ServeBufferOfMinimalFrames(benchmark::State& state) {
   std::string reason;
   if (!server.listen((tmp / "tvxcomm.sock").string(), reason))
     return state.SkipWithError(reason.c_str());
-  int fd = connect_to((tmp / "tvxcomm.sock").string());
+  int fd = testing_support::ConnectUnix((tmp / "tvxcomm.sock").string());
   // The whole buffer must wait in the socket at once (needs CAP_NET_ADMIN past the system's cap).
   int room = 64 << 20;
   if (setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &room, sizeof room) != 0) {
@@ -152,7 +141,7 @@ void BM_OneCommandWhileAnotherClientFloods(benchmark::State& state) {
     std::atomic<size_t> flood_sent{0};
     std::atomic<bool> flood_done{false};
     std::thread flooder([&] {
-      int fd = connect_to(path);
+      int fd = testing_support::ConnectUnix(path);
       size_t off = 0, got = 0;
       char buf[65536];
       while (got < owed) {
@@ -177,7 +166,7 @@ void BM_OneCommandWhileAnotherClientFloods(benchmark::State& state) {
     double longest = 0;
     while (!flood_done) {
       auto start = std::chrono::steady_clock::now();
-      int fd = connect_to(path);
+      int fd = testing_support::ConnectUnix(path);
       send_all(fd, one);
       char answer[4];
       size_t got = 0;

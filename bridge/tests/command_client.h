@@ -18,6 +18,7 @@
 #include "gui/clock.h"
 #include "gui/event_loop.h"
 #include "testing/temp_dir.h"
+#include "testing/unix_socket.h"
 
 namespace bridge_test {
 
@@ -29,15 +30,7 @@ inline std::string be32(uint32_t v) {
 }
 
 inline int connect_to(const std::string& path) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  return testing_support::ConnectUnix(path);
 }
 
 // The frames of `n` small commands, as a client that pipelines them sends them.

@@ -178,12 +178,9 @@ TEST_F(KeyboardUnderWindowManager,
   other.Close();
 
   // A sheet of the label manager: it and its window come back.
-  auto& manager = keyboard::FinestraLabel();
-  ASSERT_TRUE(Settles(manager));
-  ClickOn(*manager.BevelButton1);  // Add Group
-  auto* sheet = gui::Existing<keyboard::GroupNameSheet>();
+  auto* sheet = OpenGroupSheet();
   ASSERT_NE(sheet, nullptr);
-  ASSERT_TRUE(Settles(*sheet));
+  auto& manager = keyboard::FinestraLabel();
   StateChanges sheet_changes;
   View(*sheet).installEventFilter(&sheet_changes);
   hand->Minimize(Xid(*sheet));

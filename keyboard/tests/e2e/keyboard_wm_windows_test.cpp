@@ -250,12 +250,9 @@ TEST_F(KeyboardUnderWindowManager, TheMiniWindowBringsTheKeysBackWhileAFileDialo
 TEST_F(KeyboardUnderWindowManager, ASheetStaysAboveItsWindowThroughTheMiniWindowAndBack) {
   auto& k = Finestra1();
   auto& mini = keyboard::Finestra2();
-  auto& manager = keyboard::FinestraLabel();
-  ASSERT_TRUE(Settles(manager));
-  ClickOn(*manager.BevelButton1);  // Add Group
-  auto* sheet = gui::Existing<keyboard::GroupNameSheet>();
+  auto* sheet = OpenGroupSheet();
   ASSERT_NE(sheet, nullptr);
-  ASSERT_TRUE(Settles(*sheet));
+  auto& manager = keyboard::FinestraLabel();
   auto in_order = [&](std::vector<uint32_t> bottom_to_top) {
     const auto order = hand->Stacking();
     auto at = order.begin();

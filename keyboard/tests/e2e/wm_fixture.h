@@ -272,6 +272,15 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     EXPECT_TRUE(hand->RoundTrip());
     ExpectInFrontAndBeside(front, keys, step + ", a key clicked");
   }
+  // The label manager with its Add Group sheet up, both where the window manager agrees with the
+  // program; null where the sheet did not come.
+  keyboard::GroupNameSheet* OpenGroupSheet() {
+    auto& manager = keyboard::FinestraLabel();
+    if (!Settles(manager)) return nullptr;
+    ClickOn(*manager.BevelButton1);  // Add Group
+    auto* sheet = gui::Existing<keyboard::GroupNameSheet>();
+    return sheet && Settles(*sheet) ? sheet : nullptr;
+  }
   // The toolkit's dialog shown now (a message box, a file dialog).
   template <class D>
   static D* ShownDialog() {
