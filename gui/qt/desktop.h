@@ -96,7 +96,8 @@ class Desktop : public Backend {
   // window's, whose keys type into them). Where a window whose client area the program wants at
   // `want` opens: there when its frame covers none of them; else beside them where the screen has
   // room, and where it has none, covering the least of what they keep uncovered.
-  QPoint PlaceInFront(const QRect& want) const;
+  // `own_frame`: the window's frame where the window manager has drawn it already.
+  QPoint PlaceInFront(const QRect& want, const QMargins* own_frame = nullptr) const;
   // A window of OwnWindowsInFront came up: the program's windows covering what it keeps uncovered
   // move aside.
   void OwnWindowsInFrontShown(WindowView& shown);
@@ -146,9 +147,10 @@ class Desktop : public Backend {
   void Bury();
   void FillMenuBar(QMenu& menu);
   void MenuClosed();
-  // The windows of OwnWindowsInFront shown now, on the screen, and the frame the window manager
-  // draws around them.
-  std::vector<InFrontOf> InFrontAreas(QMargins* frame) const;
+  QMargins TypicalFrame() const;
+  // The windows of OwnWindowsInFront shown now, on the screen, framed as the window manager has
+  // framed them (`unknown` where it has not yet).
+  std::vector<InFrontOf> InFrontAreas(const QMargins& unknown) const;
   void ShowTray();
 
   std::unique_ptr<QApplication> own_qapp_;

@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QScreen>
 #include <QWidget>
+#include <optional>
 
 #include "gui/application.h"
 #include "gui/control.h"
@@ -22,6 +23,13 @@ QMargins FrameOf(const QWidget& w) {
   const QRect frame = w.frameGeometry(), client = w.geometry();
   return QMargins(client.left() - frame.left(), client.top() - frame.top(),
                   frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+// The frame the window manager has drawn around a shown window, once it has.
+std::optional<QMargins> DrawnFrame(const QWidget& w) {
+  if (!w.isVisible()) return std::nullopt;
+  const QMargins m = FrameOf(w);
+  return m.isNull() ? std::nullopt : std::optional<QMargins>(m);
 }
 
 // The free area of the screen showing `point` (the main screen's where none does).
@@ -56,22 +64,32 @@ bool CoversKept(const QRect& frame, const InFrontOf& area) {
 
 }  // namespace
 
-std::vector<InFrontOf> Desktop::InFrontAreas(QMargins* frame) const {
+// A frame the window manager draws around the program's windows, from one it has drawn already:
+// what a window not yet framed (a new one, the keys just shown) is taken to have.
+QMargins Desktop::TypicalFrame() const {
+  for (const auto& [window, view] : views_) {
+    if (auto frame = DrawnFrame(*view)) return *frame;
+  }
+  for (QDialog* dialog : dialogs_) {
+    if (auto frame = DrawnFrame(*dialog)) return *frame;
+  }
+  return {};
+}
+
+std::vector<InFrontOf> Desktop::InFrontAreas(const QMargins& unknown) const {
   std::vector<InFrontOf> out;
   for (const auto& [window, view] : views_) {
     if (!window->OwnWindowsInFront() || !window->Visible()) continue;
-    const QMargins margins = view->isVisible() ? FrameOf(*view) : QMargins();
-    if (frame) *frame = margins;
-    out.push_back(AreaOf(*window, margins));
+    out.push_back(AreaOf(*window, DrawnFrame(*view).value_or(unknown)));
   }
   return out;
 }
 
-QPoint Desktop::PlaceInFront(const QRect& want) const {
-  // A new window's frame is taken to be as wide as theirs: the same window manager draws both.
-  QMargins frame;
-  const std::vector<InFrontOf> under = InFrontAreas(&frame);
+QPoint Desktop::PlaceInFront(const QRect& want, const QMargins* own_frame) const {
+  const QMargins typical = TypicalFrame();
+  const std::vector<InFrontOf> under = InFrontAreas(typical);
   if (under.empty()) return want.topLeft();
+  const QMargins frame = own_frame ? *own_frame : typical;
   const QRect placed =
       PlaceFrameInFront(want.marginsAdded(frame), under, ScreenAreaAt(want.center()));
   return placed.topLeft() + QPoint(frame.left(), frame.top());
@@ -79,17 +97,20 @@ QPoint Desktop::PlaceInFront(const QRect& want) const {
 
 void Desktop::OwnWindowsInFrontShown(WindowView& shown) {
   if (!app_ || !shown.Model()) return;
-  const InFrontOf area = AreaOf(*shown.Model(), FrameOf(shown));
+  const InFrontOf area = AreaOf(*shown.Model(), DrawnFrame(shown).value_or(TypicalFrame()));
   for (Window* window : app_->Windows()) {
     WindowView* view = ViewOf(*window);
     if (!view || window->OwnWindowsInFront() || !view->isVisible()) continue;
     if (!CoversKept(view->frameGeometry(), area)) continue;
-    const QPoint at = PlaceInFront(view->geometry());
+    const auto own = DrawnFrame(*view);
+    const QPoint at = PlaceInFront(view->geometry(), own ? &*own : nullptr);
     window->SetLeft(at.x());
     window->SetTop(at.y());
   }
   for (QDialog* dialog : dialogs_) {
-    if (CoversKept(dialog->frameGeometry(), area)) dialog->move(PlaceInFront(dialog->geometry()));
+    const auto own = DrawnFrame(*dialog);
+    if (CoversKept(dialog->frameGeometry(), area))
+      dialog->move(PlaceInFront(dialog->geometry(), own ? &*own : nullptr));
   }
 }
 
