@@ -250,6 +250,10 @@ TEST_F(KeyboardUnderWindowManager, TheMiniWindowBringsTheKeysBackWhileAFileDialo
 TEST_F(KeyboardUnderWindowManager, ASheetStaysAboveItsWindowThroughTheMiniWindowAndBack) {
   auto& k = Finestra1();
   auto& mini = keyboard::Finestra2();
+  // Along the bottom of the screen, so the manager has room above it and leaves the mini key free.
+  k.SetLeft(0);
+  k.SetTop(768 - k.Height() - 10);
+  ASSERT_TRUE(WaitFor([&] { return Agrees(k) && Server(k).y == k.Top(); }));
   auto* sheet = OpenGroupSheet();
   ASSERT_NE(sheet, nullptr);
   auto& manager = keyboard::FinestraLabel();
