@@ -62,6 +62,11 @@ bool CoversKept(const QRect& frame, const InFrontOf& area) {
   return false;
 }
 
+// Moves a top-level widget's client area to `at`: move() places its frame, once Qt knows the frame.
+void MoveClientTo(QWidget& w, const QPoint& at) {
+  w.move(at - (w.geometry().topLeft() - w.pos()));
+}
+
 }  // namespace
 
 // A frame the window manager draws around the program's windows, from one it has drawn already:
@@ -110,7 +115,7 @@ void Desktop::OwnWindowsInFrontShown(WindowView& shown) {
   for (QDialog* dialog : dialogs_) {
     const auto own = DrawnFrame(*dialog);
     if (CoversKept(dialog->frameGeometry(), area))
-      dialog->move(PlaceInFront(dialog->geometry(), own ? &*own : nullptr));
+      MoveClientTo(*dialog, PlaceInFront(dialog->geometry(), own ? &*own : nullptr));
   }
 }
 
@@ -121,7 +126,7 @@ void Desktop::OpenInFront(QWidget& dialog) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
       want.moveCenter(screen->availableGeometry().center());
   }
-  dialog.move(PlaceInFront(want));
+  MoveClientTo(dialog, PlaceInFront(want));
 }
 
 }  // namespace gui::qt
