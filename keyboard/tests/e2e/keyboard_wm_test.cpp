@@ -210,10 +210,14 @@ TEST_F(KeyboardUnderWindowManager,
     const auto id = static_cast<uint32_t>(box.winId());
     // Up for the window manager too: it ignores a minimise asked for a window it does not manage.
     ASSERT_TRUE(WaitFor([&] { return hand->State(id).viewable; }));
+    ASSERT_TRUE(hand->RoundTrip());
     StateChanges box_changes;
     box.installEventFilter(&box_changes);
     hand->Minimize(id);
-    EXPECT_TRUE(WaitFor([&] { return box_changes.count > 0; }));
+    EXPECT_TRUE(WaitFor([&] { return box_changes.count > 0; }))
+        << "no minimise reached the box; for the window manager it is "
+        << (hand->State(id).viewable ? "mapped" : "unmapped")
+        << (hand->State(id).Has("_NET_WM_STATE_HIDDEN") ? ", hidden" : "");
     EXPECT_TRUE(WaitFor([&] {
       const WindowState s = hand->State(id);
       return s.viewable && !s.Has("_NET_WM_STATE_HIDDEN");

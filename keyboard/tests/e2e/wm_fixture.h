@@ -226,9 +226,11 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     qttest::Releases released;
     QPointer<QWidget> view = &View(*control.Owner());
     view->installEventFilter(&released);
-    // Where the server has the window: the toolkit's own mapping reads the place it last reported,
-    // which on a loaded machine can lag the place it has already given the widget (and the server
-    // has).
+    // Once the window manager has done what was asked of it before (a window closing, one coming
+    // back), where the server has the window: the toolkit's own mapping reads the place it last
+    // reported, which on a loaded machine can lag the place it has already given the widget (and
+    // the server has).
+    EXPECT_TRUE(hand->RoundTrip());
     const auto window = Server(*control.Owner());
     const int x = window.x + control.Left() + control.Width() / 2;
     const int y = window.y + control.Top() + control.Height() / 2;
