@@ -2,8 +2,9 @@
 # with_xvfb.sh WM [WORKAREA] -- COMMAND...
 # Runs COMMAND on a fresh Xvfb of its own (a free display chosen by the server) under the
 # recording window manager WM. COMMAND sees DISPLAY and WINASSIST_WM_LOG, the manager's log.
-# WM "openbox" runs the real window manager instead, with its stock configuration, and no log;
-# COMMAND sees its pid in WINASSIST_WM_PID, to hold it still (SIGSTOP) while requests pile up.
+# WM "openbox" runs the real window manager instead, with its stock configuration (less the
+# iconify animation), and no log; COMMAND sees its pid in WINASSIST_WM_PID, to hold it still
+# (SIGSTOP) while requests pile up.
 set -euo pipefail
 wm=$1; shift
 area=()
@@ -39,8 +40,12 @@ if [[ $wm == openbox ]]; then
   # Its own folders, so neither a user's configuration nor its cache comes into the test. openbox
   # announces itself on the root window well before it handles requests: one sent meanwhile (a
   # frame mapped) waited until some later event woke it. It runs --startup once it is ready.
+  # The stock configuration, but for the animation of iconify and restore: a window is in its
+  # place only once that has run its course, on a timer nothing tells its end.
+  sed 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' \
+    /etc/xdg/openbox/rc.xml >"$dir/rc.xml"
   XDG_CONFIG_HOME=$dir XDG_CACHE_HOME=$dir \
-    openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml --startup "touch $dir/wm.ready" \
+    openbox --sm-disable --config-file "$dir/rc.xml" --startup "touch $dir/wm.ready" \
     >"$dir/wm.err" 2>&1 &
   wm_pid=$!
   for _ in $(seq 400); do

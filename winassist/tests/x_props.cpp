@@ -12,6 +12,12 @@
 //   x_props focus-client                prints the managed client window (the one with WM_STATE)
 //                                       that holds or contains the X input focus, else 0
 //   x_props activate WINDOW             asks the window manager to activate a window, as a pager
+//   x_props iconify WINDOW              asks the window manager to iconify a window, as a taskbar
+//   x_props state WINDOW add|remove ATOM
+//                                       asks the window manager to change a _NET_WM_STATE, as a
+//                                       pager
+//   x_props await-message TYPE WINDOW   prints "watching" once it sees the client messages sent
+//                                       to the root, then waits for one of TYPE about WINDOW
 //   x_props wm-sync                     returns once the window manager has handled every request
 //                                       the server received before
 // A wait gives up after ten seconds and exits with 1.
@@ -33,6 +39,7 @@ namespace {
 
 constexpr auto kWaitLimit = std::chrono::seconds(10);
 constexpr uint32_t kSourcePager = 2;
+constexpr uint32_t kIconicState = 3;
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
@@ -226,6 +233,47 @@ int activate(const char* window) {
   return 0;
 }
 
+int iconify(const char* window) {
+  sendToRoot(windowArg(window), intern("WM_CHANGE_STATE"), {kIconicState});
+  roundTrip();
+  return 0;
+}
+
+int state(const char* window, const char* change, const char* atom) {
+  uint32_t action = std::strcmp(change, "add") == 0 ? 1 : 0;
+  sendToRoot(windowArg(window), intern("_NET_WM_STATE"), {action, intern(atom), 0, kSourcePager});
+  roundTrip();
+  return 0;
+}
+
+int awaitMessage(const char* type, const char* window) {
+  const xcb_atom_t wanted = intern(type);
+  const xcb_window_t about = windowArg(window);
+  // Messages sent to the root for the window manager reach every client that selects these.
+  uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+  roundTrip();
+  std::printf("watching\n");
+  std::fflush(stdout);
+  bool seen = false;
+  const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+  while (!seen) {
+    if (auto event = own(xcb_poll_for_event(c))) {
+      if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        auto* m = reinterpret_cast<xcb_client_message_event_t*>(event.get());
+        seen = m->type == wanted && m->window == about;
+      }
+      continue;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) != 1) break;
+  }
+  std::printf("%s\n", seen ? "seen" : "not seen");
+  return seen ? 0 : 1;
+}
+
 // The window manager answers a frame-extents request for a window of ours by setting a property
 // on it; it handles its requests in order, so all those before ours have been handled then.
 int wmSync() {
@@ -249,8 +297,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: x_props set NAME TYPE [VALUE...] | get WINDOW NAME | "
                  "wait WINDOW NAME [ITEM|!ITEM] | client TITLE | focus | focus-client | "
-                 "activate WINDOW | "
-                 "wm-sync\n");
+                 "activate WINDOW | iconify WINDOW | state WINDOW add|remove ATOM | "
+                 "await-message TYPE WINDOW | wm-sync\n");
     return 2;
   };
   if (argc < 2) return usage();
@@ -273,6 +321,12 @@ int main(int argc, char** argv) {
     rc = focusClient();
   } else if (command == "activate" && argc == 3) {
     rc = activate(argv[2]);
+  } else if (command == "iconify" && argc == 3) {
+    rc = iconify(argv[2]);
+  } else if (command == "state" && argc == 5) {
+    rc = state(argv[2], argv[3], argv[4]);
+  } else if (command == "await-message" && argc == 4) {
+    rc = awaitMessage(argv[2], argv[3]);
   } else if (command == "wm-sync" && argc == 2) {
     rc = wmSync();
   } else {
