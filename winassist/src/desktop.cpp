@@ -1,5 +1,6 @@
 #include "winassist/src/desktop.h"
 
+#include <poll.h>
 #include <xcb/randr.h>
 
 #include <algorithm>
@@ -9,8 +10,12 @@ namespace winassist {
 
 namespace {
 
-constexpr uint32_t kInputHintFlag = 1;  // WM_HINTS flags bit for the input field
+constexpr uint32_t kInputHintFlag = 1;     // WM_HINTS flags bit for the input field
+constexpr uint32_t kWindowGroupFlag = 64;  // WM_HINTS flags bit for the window group field
+constexpr size_t kWindowGroupItem = 8;
 constexpr size_t kWmHintsItems = 9;
+constexpr uint32_t kNormalState = 1;  // WM_STATE
+constexpr uint32_t kIconicState = 3;
 constexpr uint32_t kSourceApplication = 1;  // EWMH source indication of a normal application
 constexpr int kMaxTreeDepth = 64;
 
@@ -77,6 +82,25 @@ void replace32(const XConnection& x, uint32_t window, xcb_atom_t property, xcb_a
                       static_cast<uint32_t>(items.size()), items.data());
 }
 
+// Hands each event the server sends to `done` until it answers true or the deadline passes;
+// answers whether it did.
+template <typename Done>
+bool untilEvent(const XConnection& x, std::chrono::steady_clock::time_point deadline, Done done) {
+  xcb_connection_t* c = x.get();
+  while (true) {
+    // Events read along with replies wait in XCB's queue, not on the socket.
+    if (auto event = own(xcb_poll_for_event(c))) {
+      if (done(*event)) return true;
+      continue;
+    }
+    if (xcb_connection_has_error(c) != 0) return false;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+  }
+}
+
 }  // namespace
 
 Rect primaryMonitor(const XConnection& x) {
@@ -107,7 +131,7 @@ std::vector<OwnWindow> ownWindows(const XConnection& x, uint32_t pid) {
   xcb_connection_t* c = x.get();
   struct Pending {
     uint32_t id;
-    xcb_get_property_cookie_t pid, hints, protocols;
+    xcb_get_property_cookie_t pid, hints, protocols, transientFor;
     xcb_get_geometry_cookie_t geometry;
   };
   // Ask about every client at once and read the answers afterwards: one round trip in all.
@@ -118,6 +142,7 @@ std::vector<OwnWindow> ownWindows(const XConnection& x, uint32_t pid) {
         {w, xcb_get_property(c, 0, w, x.atom(Atom::NetWmPid), XCB_ATOM_CARDINAL, 0, 1),
          xcb_get_property(c, 0, w, x.atom(Atom::WmHints), x.atom(Atom::WmHints), 0, 2),
          xcb_get_property(c, 0, w, x.atom(Atom::WmProtocols), XCB_ATOM_ATOM, 0, 64),
+         xcb_get_property(c, 0, w, x.atom(Atom::WmTransientFor), XCB_ATOM_WINDOW, 0, 1),
          xcb_get_geometry(c, w)});
   }
   std::vector<OwnWindow> result;
@@ -125,6 +150,7 @@ std::vector<OwnWindow> ownWindows(const XConnection& x, uint32_t pid) {
     auto pidReply = own(xcb_get_property_reply(c, p.pid, nullptr));
     auto hints = own(xcb_get_property_reply(c, p.hints, nullptr));
     auto protocols = own(xcb_get_property_reply(c, p.protocols, nullptr));
+    auto transientFor = own(xcb_get_property_reply(c, p.transientFor, nullptr));
     auto geometry = own(xcb_get_geometry_reply(c, p.geometry, nullptr));
     if (!pidReply || !geometry || pidReply->format != 32 ||
         xcb_get_property_value_length(pidReply.get()) < 4 ||
@@ -143,7 +169,13 @@ std::vector<OwnWindow> ownWindows(const XConnection& x, uint32_t pid) {
       size_t n = static_cast<size_t>(xcb_get_property_value_length(protocols.get())) / 4;
       takeFocus = std::find(a, a + n, x.atom(Atom::WmTakeFocus)) != a + n;
     }
-    result.push_back({p.id, int64_t{geometry->width} * geometry->height, inputHint || takeFocus});
+    uint32_t owner = XCB_NONE;
+    if (transientFor && transientFor->format == 32 &&
+        xcb_get_property_value_length(transientFor.get()) >= 4) {
+      owner = *static_cast<const uint32_t*>(xcb_get_property_value(transientFor.get()));
+    }
+    result.push_back(
+        {p.id, int64_t{geometry->width} * geometry->height, inputHint || takeFocus, owner});
   }
   return result;
 }
@@ -211,30 +243,13 @@ std::optional<uint32_t> toolbarOwner(const XConnection& x, uint32_t pid, uint32_
   std::vector<OwnWindow> windows = ownWindows(x, pid);
   std::erase_if(windows, [&](const OwnWindow& w) { return w.id == toolbar; });
   std::optional<uint32_t> owner = chooseMainWindow(windows, activeWindow(x));
-  auto isOwn = [&](uint32_t id) {
-    return std::any_of(windows.begin(), windows.end(),
-                       [&](const OwnWindow& w) { return w.id == id; });
-  };
-  for (int depth = 0; owner && depth < kMaxTreeDepth; ++depth) {
-    std::vector<uint32_t> up = x.cardinals(*owner, Atom::WmTransientFor, XCB_ATOM_WINDOW);
-    if (up.empty() || !isOwn(up[0])) break;
-    owner = up[0];
-  }
-  return owner;
-}
-
-void markFullScreen(const XConnection& x, uint32_t window) {
-  replace32(x, window, x.atom(Atom::WinassistFullScreen), XCB_ATOM_CARDINAL, {1});
-}
-
-void forgetFullScreen(const XConnection& x, uint32_t window) {
-  xcb_delete_property(x.get(), window, x.atom(Atom::WinassistFullScreen));
+  if (!owner) return std::nullopt;
+  return windowItBelongsTo(windows, *owner);
 }
 
 std::optional<uint32_t> fullScreenWindow(const XConnection& x, std::span<const OwnWindow> windows) {
   for (const OwnWindow& w : windows) {
     if (!w.takesFocus) continue;
-    if (!x.cardinals(w.id, Atom::WinassistFullScreen, XCB_ATOM_CARDINAL).empty()) return w.id;
     std::vector<uint32_t> states = x.cardinals(w.id, Atom::NetWmState, XCB_ATOM_ATOM);
     if (std::find(states.begin(), states.end(), x.atom(Atom::NetWmStateFullscreen)) !=
         states.end()) {
@@ -249,17 +264,84 @@ void keepWith(const XConnection& x, uint32_t window, uint32_t owner) {
   std::vector<uint32_t> current = x.cardinals(window, Atom::WmTransientFor, XCB_ATOM_WINDOW);
   if (!current.empty() && current[0] != XCB_NONE) return;
   replace32(x, window, x.atom(Atom::WmTransientFor), XCB_ATOM_WINDOW, {owner});
-  replace32(x, window, x.atom(Atom::WinassistKeptWith), XCB_ATOM_WINDOW, {owner});
 }
 
-void letGo(const XConnection& x, uint32_t window) {
-  std::vector<uint32_t> keptWith = x.cardinals(window, Atom::WinassistKeptWith, XCB_ATOM_WINDOW);
-  if (keptWith.empty()) return;
-  // Someone else's hint set since, AWT's for a modal dialog say, is theirs to keep.
-  if (x.cardinals(window, Atom::WmTransientFor, XCB_ATOM_WINDOW) == keptWith) {
-    xcb_delete_property(x.get(), window, x.atom(Atom::WmTransientFor));
+void letGo(const XConnection& x, uint32_t window, std::span<const OwnWindow> ours) {
+  std::vector<uint32_t> current = x.cardinals(window, Atom::WmTransientFor, XCB_ATOM_WINDOW);
+  auto isOurs = [&](const OwnWindow& w) { return !current.empty() && w.id == current[0]; };
+  if (std::none_of(ours.begin(), ours.end(), isOurs)) return;
+  xcb_atom_t wmHints = x.atom(Atom::WmHints);
+  std::vector<uint32_t> hints = x.cardinals(window, Atom::WmHints, wmHints);
+  if (hints.size() > kWindowGroupItem && (hints[0] & kWindowGroupFlag) != 0 &&
+      hints[kWindowGroupItem] == current[0]) {
+    return;
   }
-  xcb_delete_property(x.get(), window, x.atom(Atom::WinassistKeptWith));
+  xcb_delete_property(x.get(), window, x.atom(Atom::WmTransientFor));
+}
+
+bool restoreIfIconic(const XConnection& x, uint32_t window) {
+  std::vector<uint32_t> state = x.cardinals(window, Atom::WmState, x.atom(Atom::WmState));
+  if (state.empty() || state[0] != kIconicState) return false;
+  xcb_map_window(x.get(), window);
+  return true;
+}
+
+bool supports(const XConnection& x, Atom state) {
+  std::vector<uint32_t> supported = x.cardinals(x.root(), Atom::NetSupported, XCB_ATOM_ATOM);
+  return std::find(supported.begin(), supported.end(), x.atom(state)) != supported.end();
+}
+
+void watchProperties(const XConnection& x, std::span<const uint32_t> windows) {
+  const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  for (uint32_t w : windows) xcb_change_window_attributes(x.get(), w, XCB_CW_EVENT_MASK, &mask);
+}
+
+bool awaitState(const XConnection& x, std::span<const uint32_t> windows, Atom state, bool held,
+                std::chrono::milliseconds limit) {
+  xcb_connection_t* c = x.get();
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  auto answered = [&] {
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (uint32_t w : windows) {
+      cookies.push_back(
+          xcb_get_property(c, 0, w, x.atom(Atom::NetWmState), XCB_ATOM_ATOM, 0, 1024));
+    }
+    bool all = true;
+    for (xcb_get_property_cookie_t cookie : cookies) {
+      xcb_generic_error_t* error = nullptr;
+      auto reply = own(xcb_get_property_reply(c, cookie, &error));
+      // A window gone meanwhile has nothing more to answer.
+      Owned<xcb_generic_error_t> gone(error);
+      if (!reply) continue;
+      const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+      size_t count = reply->format == 32 && reply->type == XCB_ATOM_ATOM
+                         ? static_cast<size_t>(xcb_get_property_value_length(reply.get())) / 4
+                         : 0;
+      if ((std::find(items, items + count, x.atom(state)) != items + count) != held) all = false;
+    }
+    return all;
+  };
+  xcb_flush(c);
+  if (answered()) return true;
+  return untilEvent(x, deadline, [&](const xcb_generic_event_t&) { return answered(); });
+}
+
+bool awaitHintAfterNormalState(const XConnection& x, uint32_t window,
+                               std::chrono::milliseconds limit) {
+  bool normal = false;
+  xcb_flush(x.get());
+  return untilEvent(
+      x, std::chrono::steady_clock::now() + limit, [&](const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (e.window != window) return false;
+        if (e.atom == x.atom(Atom::WmState)) {
+          std::vector<uint32_t> state = x.cardinals(window, Atom::WmState, x.atom(Atom::WmState));
+          normal = !state.empty() && state[0] == kNormalState;
+        }
+        return normal && e.atom == x.atom(Atom::WmTransientFor);
+      });
 }
 
 bool holdsFocus(const XConnection& x, uint32_t topLevel) {

@@ -1,6 +1,7 @@
 // What the library asks of the X server and the window manager (EWMH), on one connection.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,20 +40,36 @@ void changeState(const XConnection& x, uint32_t window, StateChange change, Atom
 void activate(const XConnection& x, uint32_t window);
 // Keeps the window above others and out of the focus: no input hint and no WM_TAKE_FOCUS.
 void makeFloatingToolbar(const XConnection& x, uint32_t topLevel);
-// The window a floating toolbar hands the focus back to: the main window as full screen chooses
-// it, the toolbar left out, and from a window transient for another on to that one.
+// The window a floating toolbar hands the focus back to: the main window as chooseMainWindow
+// picks it, the toolbar left out, and from a window transient for another on to that one.
 std::optional<uint32_t> toolbarOwner(const XConnection& x, uint32_t pid, uint32_t toolbar);
-// Marks the window asked full screen, until forgetFullScreen: the window manager may handle the
-// request only after the asker returns, and its state shows it only then.
-void markFullScreen(const XConnection& x, uint32_t window);
-void forgetFullScreen(const XConnection& x, uint32_t window);
-// The first of the windows, other than floating toolbars, whose _NET_WM_STATE is full screen or
-// that is marked asked full screen.
+// The first of the windows, other than floating toolbars, whose _NET_WM_STATE is full screen.
 std::optional<uint32_t> fullScreenWindow(const XConnection& x, std::span<const OwnWindow> windows);
-// Makes the window transient for `owner`, unless it is transient for a window already, and marks
-// it so; letGo takes back such a hint where the window still has it.
+// Makes the window transient for `owner`, unless it is transient for a window already.
 void keepWith(const XConnection& x, uint32_t window, uint32_t owner);
-void letGo(const XConnection& x, uint32_t window);
+// Takes back a hint keepWith gave: a WM_TRANSIENT_FOR that names one of `ours` other than the
+// window's group leader. AWT makes an owned window transient for its owner and that owner its
+// group leader; a window without an owner AWT makes transient for none.
+void letGo(const XConnection& x, uint32_t window, std::span<const OwnWindow> ours);
+// Brings an iconified window back (ICCCM: a client maps its iconic window to restore it);
+// answers whether it was iconified.
+bool restoreIfIconic(const XConnection& x, uint32_t window);
+
+// Whether the window manager says it handles the state (in _NET_SUPPORTED).
+bool supports(const XConnection& x, Atom state);
+// Has the server report the windows' property changes on this connection, so that awaitState
+// sees the window manager's answers to requests sent after this.
+void watchProperties(const XConnection& x, std::span<const uint32_t> windows);
+// Waits until the _NET_WM_STATE of every window that still exists holds the state (`held`) or
+// lacks it, or until `limit` has passed; answers whether it came to that in time.
+bool awaitState(const XConnection& x, std::span<const uint32_t> windows, Atom state, bool held,
+                std::chrono::milliseconds limit);
+// Waits until the window manager has put the window in its normal state and, after that, its
+// WM_TRANSIENT_FOR has been changed or deleted (as AWT does at each change of state), or until
+// `limit` has passed; answers whether it came to that in time.
+bool awaitHintAfterNormalState(const XConnection& x, uint32_t window,
+                               std::chrono::milliseconds limit);
+
 // Whether the X input focus is in the top-level window or the window manager has it active.
 bool holdsFocus(const XConnection& x, uint32_t topLevel);
 

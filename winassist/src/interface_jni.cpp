@@ -6,8 +6,10 @@
 #include <jni.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "winassist/src/char_palette.h"
@@ -80,6 +82,22 @@ std::optional<uint32_t> componentWindow(JNIEnv* env, jobject component) {
   awt.FreeDrawingSurface(surface);
   describePending(env);
   return window;
+}
+
+// How long a start or stop waits for the window manager to show the state it asked for: far
+// beyond what a window manager takes, even on a loaded machine, and short enough that one that
+// never answers holds the application up only briefly.
+constexpr std::chrono::milliseconds kWindowManagerAnswerLimit{2000};
+
+// Waits for the window manager to have put the windows in full screen, or taken them out of it;
+// a window manager that does not handle full screen is not waited for.
+void answered(const XConnection& x, std::span<const uint32_t> windows, bool fullScreen) {
+  if (winassist::supports(x, winassist::Atom::NetWmStateFullscreen)) {
+    winassist::awaitState(x, windows, winassist::Atom::NetWmStateFullscreen, fullScreen,
+                          kWindowManagerAnswerLimit);
+  } else {
+    winassist::sync(x);
+  }
 }
 
 // A local reference released when it goes out of scope.
@@ -192,38 +210,52 @@ JNIEXPORT jint JNICALL Java_com_brindlework_quillabrex_Interface_getWindowBounds
 
 // A floating toolbar stays over a full-screen window only as its transient. It is that only while
 // the application is full screen: a transient is iconified along with its window, and AWT, which
-// drops the hint of a frame at each change of its state, would leave the toolbar iconified when
-// the window comes back. AWT drops it when the toolbar is hidden and shown again too, so each
-// start gives it again.
-JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_startFullScreen(JNIEnv*, jobject) {
+// drops the hint of a toolbar without an owner at each change of its state, would leave the
+// toolbar iconified when the window comes back. The start returns once the window manager shows
+// the window full screen, so that a toolbar floated next finds it so; one floated meanwhile found
+// none and let go, so the toolbars are kept with the window again then.
+JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_startFullScreen(JNIEnv* env,
+                                                                                 jobject self) {
   auto x = XConnection::open();
   if (!x) return;
+  std::optional<uint32_t> asked;
+  if (auto window = componentWindow(env, self)) asked = winassist::topLevelOf(*x, *window);
   std::vector<winassist::OwnWindow> windows = winassist::ownWindows(*x, ourPid());
-  if (auto window = winassist::chooseMainWindow(windows, winassist::activeWindow(*x))) {
+  auto board = winassist::chooseBoard(windows, asked);
+  if (!board) return;
+  auto keepToolbars = [&] {
     for (const winassist::OwnWindow& toolbar : windows) {
-      if (!toolbar.takesFocus) winassist::keepWith(*x, toolbar.id, *window);
+      if (!toolbar.takesFocus) winassist::keepWith(*x, toolbar.id, *board);
     }
-    winassist::changeState(*x, *window, winassist::StateChange::Add,
-                           winassist::Atom::NetWmStateFullscreen);
-    winassist::markFullScreen(*x, *window);
-    winassist::sync(*x);
-  }
+  };
+  keepToolbars();
+  const uint32_t boards[] = {*board};
+  winassist::watchProperties(*x, boards);
+  winassist::changeState(*x, *board, winassist::StateChange::Add,
+                         winassist::Atom::NetWmStateFullscreen);
+  answered(*x, boards, true);
+  keepToolbars();
+  winassist::sync(*x);
 }
 
 // Full screen belongs to the application, not to one window: the window that went full screen
-// need not be the one in front any more, nor still hold the mark of the start that asked it (Java
-// may have made it full screen itself). Nor does any window's state tell: a start just before may
-// not have reached the window manager yet. So every window of the application is asked to leave
-// full screen; the manager takes these requests after the start's, which reached the server
-// before the start returned.
+// need not be the one in front any more (Java may have made it full screen itself). So every
+// window of the application is asked to leave full screen, and the toolbars are let go once the
+// window manager has done so: a toolbar floated meanwhile still finds a window full screen.
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_stopFullScreen(JNIEnv*, jobject) {
   auto x = XConnection::open();
   if (!x) return;
-  for (const winassist::OwnWindow& window : winassist::ownWindows(*x, ourPid())) {
-    winassist::changeState(*x, window.id, winassist::StateChange::Remove,
+  std::vector<winassist::OwnWindow> windows = winassist::ownWindows(*x, ourPid());
+  std::vector<uint32_t> ids;
+  for (const winassist::OwnWindow& window : windows) ids.push_back(window.id);
+  winassist::watchProperties(*x, ids);
+  for (uint32_t id : ids) {
+    winassist::changeState(*x, id, winassist::StateChange::Remove,
                            winassist::Atom::NetWmStateFullscreen);
-    winassist::letGo(*x, window.id);
-    winassist::forgetFullScreen(*x, window.id);
+  }
+  answered(*x, ids, false);
+  for (const winassist::OwnWindow& toolbar : windows) {
+    if (!toolbar.takesFocus) winassist::letGo(*x, toolbar.id, windows);
   }
   winassist::sync(*x);
 }
@@ -234,10 +266,10 @@ JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_hideDock(JNIEnv
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_showDock(JNIEnv*, jobject) {}
 
 // A toolbar floated while the application is full screen goes with the full-screen window, as a
-// start does it; a window a start asked full screen counts as such though the window manager
-// may not have handled the request yet, as when the toolbar is floated right after the start.
-// A toolbar that had the focus when it was floated would keep it, out of the user's reach, so
-// the main window is given it back.
+// start does it, and one floated while it is not is let go, as a stop does it: full screen may
+// have been left through the window manager. A toolbar that had the focus when it was floated would
+// keep it, out of the user's reach, so the main window is given it back. A toolbar iconified (along
+// with the window it went with, say) is brought back: a floating toolbar is to be seen.
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_setFloatingToolbar(
     JNIEnv* env, jobject canvas, jobject /*graphics*/) {
   auto x = XConnection::open();
@@ -248,9 +280,20 @@ JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_setFloatingTool
   auto toolbar = winassist::topLevelOf(*x, *window);
   if (!toolbar) return;
   winassist::makeFloatingToolbar(*x, *toolbar);
+  const uint32_t toolbars[] = {*toolbar};
+  winassist::watchProperties(*x, toolbars);
   std::vector<winassist::OwnWindow> windows = winassist::ownWindows(*x, ourPid());
   std::erase_if(windows, [&](const winassist::OwnWindow& w) { return w.id == *toolbar; });
-  if (auto fullScreen = winassist::fullScreenWindow(*x, windows)) {
+  auto fullScreen = winassist::fullScreenWindow(*x, windows);
+  if (fullScreen) {
+    winassist::keepWith(*x, *toolbar, *fullScreen);
+  } else {
+    winassist::letGo(*x, *toolbar, windows);
+  }
+  if (winassist::restoreIfIconic(*x, *toolbar) && fullScreen) {
+    // AWT takes the hint of a toolbar without an owner back when its state changes: it is given
+    // again once AWT has done so, else the toolbar came back under the full-screen window.
+    winassist::awaitHintAfterNormalState(*x, *toolbar, kWindowManagerAnswerLimit);
     winassist::keepWith(*x, *toolbar, *fullScreen);
   }
   if (awtFocused || winassist::holdsFocus(*x, *toolbar)) {

@@ -9,22 +9,11 @@ namespace winassist {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Atom::Count)> kAtomNames = {
-    "_NET_SUPPORTED",
-    "_NET_WORKAREA",
-    "_NET_CURRENT_DESKTOP",
-    "_NET_ACTIVE_WINDOW",
-    "_NET_CLIENT_LIST",
-    "_NET_WM_PID",
-    "_NET_WM_STATE",
-    "_NET_WM_STATE_ABOVE",
-    "_NET_WM_STATE_FULLSCREEN",
-    "WM_STATE",
-    "WM_PROTOCOLS",
-    "WM_TAKE_FOCUS",
-    "WM_HINTS",
-    "WM_TRANSIENT_FOR",
-    "_WINASSIST_KEPT_WITH",
-    "_WINASSIST_FULL_SCREEN",
+    "_NET_SUPPORTED",     "_NET_WORKAREA",       "_NET_CURRENT_DESKTOP",
+    "_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST",    "_NET_WM_PID",
+    "_NET_WM_STATE",      "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN",
+    "WM_STATE",           "WM_PROTOCOLS",        "WM_TAKE_FOCUS",
+    "WM_HINTS",           "WM_TRANSIENT_FOR",
 };
 
 }  // namespace

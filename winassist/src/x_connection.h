@@ -30,8 +30,6 @@ enum class Atom : size_t {
   WmTakeFocus,
   WmHints,
   WmTransientFor,
-  WinassistKeptWith,
-  WinassistFullScreen,
   Count
 };
 

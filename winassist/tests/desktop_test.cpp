@@ -10,6 +10,7 @@
 #include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -129,49 +130,108 @@ TEST_F(DesktopTest, TheToolbarsOwnerIsTheMainWindowNotItsDialog) {
   }
 }
 
-TEST_F(DesktopTest, AToolbarIsKeptWithTheFullScreenWindowUntilLetGo) {
+TEST_F(DesktopTest, AToolbarIsKeptWithTheFullScreenWindowAndLetGoOfIt) {
   const xcb_atom_t transientFor = x->atom(Atom::WmTransientFor);
   const xcb_atom_t netWmState = x->atom(Atom::NetWmState);
   const xcb_atom_t fullScreen = x->atom(Atom::NetWmStateFullscreen);
+  const xcb_atom_t wmHints = x->atom(Atom::WmHints);
   uint32_t main = window(x->root(), 400, 300);
   uint32_t dialog = window(x->root(), 200, 100);
   uint32_t toolbar = window(x->root(), 300, 90);
+  uint32_t notOurs = window(x->root(), 300, 90);
   set32(dialog, transientFor, XCB_ATOM_WINDOW, {main});
   auto transient = [&](uint32_t w) {
     return x->cardinals(w, Atom::WmTransientFor, XCB_ATOM_WINDOW);
   };
 
   const OwnWindow windows[] = {
-      {toolbar, 300 * 90, false}, {dialog, 200 * 100, true}, {main, 400 * 300, true}};
+      {toolbar, 300 * 90, false}, {dialog, 200 * 100, true, main}, {main, 400 * 300, true}};
   EXPECT_EQ(fullScreenWindow(*x, windows), std::nullopt);
-  // Asked full screen, not yet so in the window manager's state.
-  for (uint32_t w : {toolbar, main}) markFullScreen(*x, w);
-  EXPECT_EQ(fullScreenWindow(*x, windows), main) << "a window a start asked full screen";
-  for (uint32_t w : {toolbar, main}) forgetFullScreen(*x, w);
-  EXPECT_EQ(fullScreenWindow(*x, windows), std::nullopt) << "the mark taken off";
   for (uint32_t w : {toolbar, main}) set32(w, netWmState, XCB_ATOM_ATOM, {fullScreen});
   EXPECT_EQ(fullScreenWindow(*x, windows), main) << "a toolbar is never the full-screen window";
 
-  keepWith(*x, toolbar, main);
-  keepWith(*x, dialog, toolbar);
-  EXPECT_EQ(transient(toolbar), std::vector<uint32_t>{main});
-  EXPECT_EQ(transient(dialog), std::vector<uint32_t>{main})
-      << "a window transient for another already is left so";
-
-  letGo(*x, toolbar);
-  letGo(*x, dialog);
-  EXPECT_TRUE(transient(toolbar).empty());
-  EXPECT_EQ(transient(dialog), std::vector<uint32_t>{main}) << "a hint not ours is kept";
-
-  // Dropped and set again by someone else meanwhile: theirs.
-  keepWith(*x, toolbar, main);
-  set32(toolbar, transientFor, XCB_ATOM_WINDOW, {dialog});
-  letGo(*x, toolbar);
-  EXPECT_EQ(transient(toolbar), std::vector<uint32_t>{dialog});
-  set32(toolbar, transientFor, XCB_ATOM_WINDOW, {});
-  keepWith(*x, toolbar, main);
-  EXPECT_EQ(transient(toolbar), std::vector<uint32_t>{main}) << "an empty hint counts as none";
+  // {what, the toolbar's WM_TRANSIENT_FOR before (empty: none), its WM_HINTS (empty: none),
+  //  the hint keepWith leaves, the hint letGo leaves after it}
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> before;
+    std::vector<uint32_t> hints;
+    std::vector<uint32_t> kept;
+    std::vector<uint32_t> letGo;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"no hint: a frame of its own",    {},        {},
+                                       {main},    {}},
+    {"a hint naming no window: a window whose owner AWT does not show (JWindow's default)",
+                                       {XCB_NONE}, {67, 0, 1, 0, 0, 0, 0, 0, notOurs},
+                                       {main},    {}},
+    {"AWT's hint for an owned window: its owner, also its group leader",
+                                       {main},    {67, 0, 1, 0, 0, 0, 0, 0, main},
+                                       {main},    {main}},
+    {"a dialog of ours, not the group leader",
+                                       {dialog},  {3, 0, 1, 0, 0, 0, 0, 0, 0},
+                                       {dialog},  {}},
+    {"a group leader without the group flag",
+                                       {dialog},  {3, 0, 1, 0, 0, 0, 0, 0, dialog},
+                                       {dialog},  {}},
+    {"a window not ours",              {notOurs}, {},
+                                       {notOurs}, {notOurs}},
+  };
+  // clang-format on
+  for (const Case& k : cases) {
+    xcb_delete_property(c(), toolbar, transientFor);
+    xcb_delete_property(c(), toolbar, wmHints);
+    if (!k.before.empty()) set32(toolbar, transientFor, XCB_ATOM_WINDOW, k.before);
+    if (!k.hints.empty()) set32(toolbar, wmHints, wmHints, k.hints);
+    keepWith(*x, toolbar, main);
+    EXPECT_EQ(transient(toolbar), k.kept) << k.what;
+    letGo(*x, toolbar, windows);
+    EXPECT_EQ(transient(toolbar), k.letGo) << k.what;
+  }
   sync(*x);
+}
+
+TEST_F(DesktopTest, AWaitForTheWindowManagersAnswerEndsWithItOrAtTheLimit) {
+  const Atom fullScreen = Atom::NetWmStateFullscreen;
+  EXPECT_TRUE(supports(*x, fullScreen));
+  uint32_t w = window(x->root(), 400, 300);
+  uint32_t gone = window(x->root(), 100, 100);
+  mapManaged(w);
+  const uint32_t both[] = {w, gone};
+  watchProperties(*x, both);
+  xcb_destroy_window(c(), gone);
+  created.pop_back();
+
+  changeState(*x, w, StateChange::Add, fullScreen);
+  EXPECT_TRUE(awaitState(*x, both, fullScreen, true, std::chrono::seconds(10)))
+      << "the manager's answer ends the wait; a window gone has nothing to answer";
+  EXPECT_TRUE(awaitState(*x, both, fullScreen, true, std::chrono::milliseconds(0)))
+      << "a state already shown needs no wait";
+  EXPECT_FALSE(awaitState(*x, both, fullScreen, false, std::chrono::milliseconds(20)))
+      << "no answer: the wait gives up at the limit";
+  changeState(*x, w, StateChange::Remove, fullScreen);
+  EXPECT_TRUE(awaitState(*x, both, fullScreen, false, std::chrono::seconds(10)));
+}
+
+TEST_F(DesktopTest, AnIconifiedWindowIsMappedToBringItBackAWithdrawnOneIsNot) {
+  const xcb_atom_t wmState = x->atom(Atom::WmState);
+  uint32_t withdrawn = window(x->root(), 200, 50);
+  uint32_t unmanaged = window(x->root(), 200, 50);
+  uint32_t iconic = window(x->root(), 200, 50);
+  // As a window manager leaves them, unmapped: hidden by the application, or iconified.
+  set32(withdrawn, wmState, wmState, {0, XCB_NONE});
+  set32(iconic, wmState, wmState, {3, XCB_NONE});
+
+  for (uint32_t w : {withdrawn, unmanaged, iconic}) restoreIfIconic(*x, w);
+  // The manager takes the map requests in order: once it lists the iconic window, it has had
+  // any request for the others.
+  mapManaged(iconic);
+  EXPECT_EQ(x->cardinals(iconic, Atom::WmState, wmState)[0], 1u);
+  std::vector<uint32_t> listed = x->cardinals(x->root(), Atom::NetClientList, XCB_ATOM_WINDOW);
+  for (uint32_t w : {withdrawn, unmanaged}) {
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), w), 0) << w << " stays hidden";
+  }
 }
 
 TEST_F(DesktopTest, TheToolbarHoldsTheFocusWhenActiveOrTheFocusIsInIt) {

@@ -72,6 +72,43 @@ TEST(MainWindow, ActiveOwnWindowElseLargestNeverTheToolbar) {
   for (const Case& c : cases) EXPECT_EQ(chooseMainWindow(c.windows, c.active), c.chosen) << c.what;
 }
 
+TEST(MainWindow, FullScreenIsForTheWindowAskedElseTheLargestAndTheWindowADialogBelongsTo) {
+  const OwnWindow main{1, 800 * 600, true};
+  const OwnWindow inspector{2, 300 * 200, true, 1};
+  const OwnWindow toolbar{3, 1600 * 1200, false};  // larger than all, but takes no focus
+  const OwnWindow second{4, 400 * 300, true};
+  const OwnWindow toolbarsDialog{5, 200 * 100, true, 3};
+  const OwnWindow inspectorsDialog{6, 100 * 100, true, 2};
+  const OwnWindow largeDialog{7, 1000 * 700, true, 1};
+  const OwnWindow looped{8, 10, true, 9};
+  const OwnWindow loopedToo{9, 10, true, 8};
+  const std::vector<OwnWindow> all = {toolbar, inspector,      main,
+                                      second,  toolbarsDialog, inspectorsDialog};
+  struct Case {
+    const char* what;
+    std::vector<OwnWindow> windows;
+    std::optional<uint32_t> asked;
+    std::optional<uint32_t> chosen;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {"asked from the main window",       all, 1u,           1u},
+    {"asked from a dialog of it",        all, 2u,           1u},
+    {"asked from a dialog's dialog",     all, 6u,           1u},
+    {"asked from a second frame",        all, 4u,           4u},
+    {"asked from the toolbar: largest",  all, 3u,           1u},
+    {"asked from no window of ours",     all, 99u,          1u},
+    {"asked from no window at all",      all, std::nullopt, 1u},
+    {"a dialog of the toolbar stays",    all, 5u,           5u},
+    {"the largest is a dialog",          {main, largeDialog, second}, std::nullopt, 1u},
+    {"hints in a loop end",              {looped, loopedToo}, 8u, 8u},
+    {"only the toolbar",                 {toolbar},     std::nullopt, std::nullopt},
+    {"no windows",                       {},            1u,           std::nullopt},
+  };
+  // clang-format on
+  for (const Case& c : cases) EXPECT_EQ(chooseBoard(c.windows, c.asked), c.chosen) << c.what;
+}
+
 TEST(CharacterMap, FoundInAbsolutePathFoldersOnlyAndInNameOrder) {
   testing_support::TempDir dir;
   auto executable = [&](const std::string& name) {

@@ -1,8 +1,10 @@
 package com.brindlework.quillabrex;
 
+import java.awt.Dialog;
 import java.awt.Frame;
 import java.awt.GraphicsEnvironment;
 import java.awt.Robot;
+import java.awt.Window;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -81,6 +83,8 @@ public final class InterfaceCheck {
   private final Map<String, String> ids = new HashMap<>();
   private final Interface toolbar = new Interface();
   private final Interface canvas = new Interface();
+  private final Interface inspectorCanvas = new Interface();
+  private final Interface dialogCanvas = new Interface();
 
   InterfaceCheck(Path log) {
     this.log = log;
@@ -90,7 +94,7 @@ public final class InterfaceCheck {
     check(!GraphicsEnvironment.isHeadless(), "the JVM has a display");
     show("qb-toolbar", toolbar, 240, 60);
     show("qb-main", canvas, 800, 500);
-    show("qb-inspector", new Interface(), 300, 200);
+    show("qb-inspector", inspectorCanvas, 300, 200);
 
     floatingToolbar();
     usableBounds();
@@ -102,7 +106,11 @@ public final class InterfaceCheck {
   }
 
   void show(String title, Interface content, int width, int height) throws Exception {
-    Frame frame = new Frame(title);
+    show(new Frame(title), title, content, width, height);
+  }
+
+  void show(Window frame, String title, Interface content, int width, int height)
+      throws Exception {
     frame.add(content);
     frame.setSize(width, height);
     frame.setVisible(true);
@@ -207,43 +215,42 @@ public final class InterfaceCheck {
   void fullScreen() throws Exception {
     String main = ids.get("qb-main");
     String inspector = ids.get("qb-inspector");
-    String toolbar = ids.get("qb-toolbar");
-    // {active window at the start, the window that goes full screen, active window at the stop}
-    String[][] cases = {
-      {main, main, main},
-      {inspector, inspector, inspector},
-      {main, main, inspector},
-      {inspector, inspector, toolbar},
-      {toolbar, main, "0"},
-      {"0", main, main},
-      {supportingWindow(), main, supportingWindow()},
+    String toolbarId = ids.get("qb-toolbar");
+    show(new Dialog((Frame) canvas.getParent(), "qb-dialog"), "qb-dialog", dialogCanvas, 200, 100);
+    String dialog = ids.get("qb-dialog");
+    List<String> ours = List.of(toolbarId, main, inspector, dialog);
+    // {the canvas the start is asked from, the active window, the window that goes full screen}
+    Object[][] cases = {
+      {"main", canvas, main, main},
+      {"main", canvas, inspector, main},
+      {"inspector", inspectorCanvas, main, inspector},
+      {"toolbar", toolbar, inspector, main},
+      {"dialog", dialogCanvas, dialog, main},
+      {"nowhere", new Interface(), toolbarId, main},
+      {"main", canvas, supportingWindow(), main},
     };
-    for (String[] c : cases) {
-      xProps("set", "_NET_ACTIVE_WINDOW", "WINDOW", c[0]);
-      canvas.startFullScreen();
+    for (Object[] row : cases) {
+      String what = "full screen asked from the " + row[0] + " canvas with " + row[2] + " active";
+      Object[] c = Arrays.copyOfRange(row, 1, row.length);
+      xProps("set", "_NET_ACTIVE_WINDOW", "WINDOW", (String) c[1]);
+      ((Interface) c[0]).startFullScreen();
       checkEquals(
-          "message _NET_WM_STATE " + c[1] + " 1 _NET_WM_STATE_FULLSCREEN 0 1",
+          "message _NET_WM_STATE " + c[2] + " 1 _NET_WM_STATE_FULLSCREEN 0 1",
           awaitLine("message _NET_WM_STATE ", InterfaceCheck::fromApplication),
-          "full screen starts with active window " + c[0]);
-      checkEquals(
-          Long.decode(c[1]).toString(),
-          property(toolbar, "WM_TRANSIENT_FOR"),
-          "the toolbar goes with the full-screen window");
-      checkEquals("1", property(c[1], "_WINASSIST_FULL_SCREEN"), "the window asked is marked");
-      xProps("set", "_NET_ACTIVE_WINDOW", "WINDOW", c[2]);
-      checkEquals(
-          List.of(toolbar, main, inspector),
-          stopFullScreenAsks(),
-          "full screen stops on every window of ours, active window " + c[2]);
-      check(
-          !xProps("get", c[1], "_NET_WM_STATE").contains("_NET_WM_STATE_FULLSCREEN"),
-          c[1] + " left full screen");
-      checkEquals("", property(toolbar, "WM_TRANSIENT_FOR"), "the toolbar is let go");
-      checkEquals("", property(c[1], "_WINASSIST_FULL_SCREEN"), "the stop takes the mark off");
+          what + ": the window asked to go full screen");
+      check(xProps("get", (String) c[2], "_NET_WM_STATE").contains(FULLSCREEN_ATOM),
+          what + ": the start returns once the window manager has made it full screen");
+      checkEquals(Long.decode((String) c[2]).toString(), property(toolbarId, "WM_TRANSIENT_FOR"),
+          what + ": the toolbar goes with the full-screen window");
+      checkEquals(ours, stopFullScreenAsks(), what + ": full screen stops on every window of ours");
+      check(!xProps("get", (String) c[2], "_NET_WM_STATE").contains(FULLSCREEN_ATOM),
+          what + ": the stop returns once the window manager has taken it out of full screen");
+      checkEquals("", property(toolbarId, "WM_TRANSIENT_FOR"), what + ": the toolbar is let go");
+      checkEquals(Long.decode(main).toString(), property(dialog, "WM_TRANSIENT_FOR"),
+          what + ": the dialog's own hint is left");
     }
-    // With no window full screen each is still asked: a start the manager has not handled yet
-    // leaves no trace to go by.
-    checkEquals(List.of(toolbar, main, inspector), stopFullScreenAsks(), "stop with none full");
+    // With no window full screen each is still asked: Java may have made one full screen.
+    checkEquals(ours, stopFullScreenAsks(), "stop with none full");
   }
 
   /**

@@ -2,6 +2,7 @@ package com.brindlework.quillabrex;
 
 import static com.brindlework.quillabrex.InterfaceCheck.check;
 import static com.brindlework.quillabrex.InterfaceCheck.checkEquals;
+import static com.brindlework.quillabrex.InterfaceCheck.property;
 import static com.brindlework.quillabrex.InterfaceCheck.xProps;
 
 import java.awt.Color;
@@ -14,6 +15,8 @@ import java.awt.Rectangle;
 import java.awt.Robot;
 import java.awt.Toolkit;
 import java.awt.Window;
+import java.awt.event.ComponentAdapter;
+import java.awt.event.ComponentEvent;
 import java.awt.event.InputEvent;
 import java.awt.event.KeyAdapter;
 import java.awt.event.KeyEvent;
@@ -22,7 +25,6 @@ import java.awt.event.MouseEvent;
 import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
 import java.io.File;
-import java.util.Arrays;
 import java.util.List;
 import java.util.concurrent.Callable;
 import java.util.concurrent.TimeUnit;
@@ -34,8 +36,8 @@ import javax.imageio.ImageIO;
 /**
  * Drives libwinassist's full screen and floating toolbar under openbox, one scenario per run
  * (WINASSIST_SCENARIO), and reads back what the window manager, the X server and AWT then hold.
- * Each step waits on the server's or AWT's answer. With WINASSIST_SCREENSHOT set, the toolbar
- * scenario saves the screen there after the click.
+ * Each step waits on the server's or AWT's answer. With WINASSIST_SCREENSHOT set (a .png path),
+ * the scenarios save the screen there at their main steps, each under a name of its own.
  */
 public final class OpenboxCheck {
   private static final long WAIT_LIMIT_MS = 10_000;
@@ -56,11 +58,13 @@ public final class OpenboxCheck {
     OpenboxCheck c = new OpenboxCheck();
     String scenario = String.valueOf(System.getenv("WINASSIST_SCENARIO"));
     switch (scenario) {
-      case "full-screen" -> c.fullScreenEndsOnEveryWindow();
+      case "full-screen" -> c.fullScreenIsTheMainFrames();
       case "full-screen-quick-stop" -> c.stopSoonAfterStartEndsFullScreen();
       case "toolbar-click" -> c.clickOnToolbarLeavesTheFocus();
       case "toolbar-over-full-screen" -> c.toolbarFloatsOverTheFullScreenFrame();
-      case "toolbar-floated-right-after-start" -> c.toolbarFloatedRightAfterStartFloatsOverIt();
+      case "start-and-stop-wait-for-the-window-manager" -> c.startAndStopWaitForTheWindowManager();
+      case "toolbar-frame", "toolbar-jwindow", "toolbar-owned-window" ->
+          new ToolbarKindCheck(c).run(scenario.substring("toolbar-".length()));
       case "toolbar-gives-focus-back" -> c.toolbarFloatedWithTheFocusGivesItBack();
       case "toolbar-hide-show" -> c.toolbarStaysAboveWhenShownAgain();
       default -> check(false, "unknown scenario " + scenario);
@@ -71,29 +75,48 @@ public final class OpenboxCheck {
 
   // ---- scenarios ----------------------------------------------------------------------------
 
-  /** Full screen started on the main frame ends even after the focus moved to a dialog. */
-  void fullScreenEndsOnEveryWindow() throws Exception {
+  /**
+   * Full screen is the main frame's whichever window of the application has the focus (the main
+   * frame, a dialog of it, a second frame) and whichever canvas it is asked from (the main
+   * frame's, the floating toolbar's); the toolbar goes with the main frame, and a stop ends full
+   * screen on every window and lets the toolbar go.
+   */
+  void fullScreenIsTheMainFrames() throws Exception {
     Interface canvas = new Interface();
     Frame main = new Frame("qb-main");
     String mainId = show(main, canvas, 0, 0, 800, 500);
     String inspectorId = show(new Dialog(main, "qb-inspector", false), null, 850, 100, 300, 200);
-    List<String> ours = List.of(mainId, inspectorId);
+    String secondId = show(new Frame("qb-second"), null, 850, 400, 400, 300);
+    Interface toolbar = new Interface();
+    String toolbarId = show(new Frame("qb-toolbar"), toolbar, 100, 600, 300, 90);
+    floatToolbar(toolbar, toolbarId);
 
-    // {windows made active, one after the other, each followed by startFullScreen}
-    String[][] rounds = {{mainId}, {mainId, inspectorId}};
-    for (String[] round : rounds) {
-      String what = "full screen started with " + Arrays.toString(round) + " active";
-      for (String active : round) {
-        activate(active);
-        canvas.startFullScreen();
-        xProps("wait", active, "_NET_WM_STATE", FULLSCREEN);
+    // {the window active at the start, the canvas the start is asked from}
+    Object[][] rounds = {
+      {mainId, canvas}, {inspectorId, canvas}, {inspectorId, toolbar}, {secondId, canvas},
+      {secondId, toolbar},
+    };
+    for (int r = 0; r < rounds.length; ++r) {
+      String active = (String) rounds[r][0];
+      Interface asker = (Interface) rounds[r][1];
+      String what = "full screen asked from the " + (asker == canvas ? "main frame" : "toolbar")
+          + " with " + active + " active";
+      activate(active);
+      runOnEdt(asker::startFullScreen);
+      check(state(mainId).contains(FULLSCREEN), what + ": the main frame is full screen");
+      awaitAwt(what + ": the main frame covers the screen",
+          () -> canvas.getWidth() == 1280 && canvas.getHeight() == 800);
+      for (String id : List.of(inspectorId, secondId, toolbarId)) {
+        check(!state(id).contains(FULLSCREEN), what + ": " + id + " is not full screen");
       }
-      activate(inspectorId);
-      canvas.stopFullScreen();
-      xProps("wm-sync");
-      for (String id : ours) {
+      checkEquals(mainId, xProps("get", toolbarId, "WM_TRANSIENT_FOR"),
+          what + ": the toolbar goes with the main frame");
+      screenshot("round-" + r);
+      runOnEdt(canvas::stopFullScreen);
+      for (String id : List.of(mainId, inspectorId, secondId, toolbarId)) {
         check(!state(id).contains(FULLSCREEN), what + ": " + id + " left full screen");
       }
+      checkEquals("", property(toolbarId, "WM_TRANSIENT_FOR"), what + ": the toolbar is let go");
     }
   }
 
@@ -160,7 +183,7 @@ public final class OpenboxCheck {
     Window focused = onEdt(() -> focusedWindow());
     check(focused == main, "AWT's focused window after the click: " + title(focused));
     check(!toolbarFrame.isFocused(), "the toolbar frame is not focused");
-    screenshot();
+    screenshot("");
   }
 
   /**
@@ -199,7 +222,7 @@ public final class OpenboxCheck {
     xProps("wait", mainId, "_NET_WM_STATE", FULLSCREEN);
     clickOverFullScreen("hidden and shown, then full screen again", main, mainId, toolbar,
         toolbarId, mainClicks, toolbarClicks);
-    screenshot();
+    screenshot("");
 
     // Out of full screen the toolbar stays when the main frame is iconified and comes back.
     canvas.stopFullScreen();
@@ -228,14 +251,14 @@ public final class OpenboxCheck {
   }
 
   /**
-   * A toolbar frame floated right after a start, before the window manager has made the main
-   * frame full screen, still stays over the full-screen frame and takes a click there. The
-   * toolbar is shown before the start, so the start itself leaves it alone (it takes the focus
-   * until floated); both calls run in one go on the event thread, as an application does them.
-   * openbox is held still meanwhile, so that it handles the start only after both calls return,
-   * as it may on a loaded machine.
+   * A start returns once openbox shows the main frame full screen, and a stop once it shows it
+   * no more; each gives up when openbox does not answer. So a toolbar floated right after a start
+   * floats over the full-screen frame, and one floated right after a stop is let go, however late
+   * openbox handles the requests: it is held still (SIGSTOP) while they are sent. Both calls run
+   * in one go on the event thread, as an application does them. A toolbar floated while a start
+   * waits is let go, and kept with the full-screen frame again by the start.
    */
-  void toolbarFloatedRightAfterStartFloatsOverIt() throws Exception {
+  void startAndStopWaitForTheWindowManager() throws Exception {
     Interface canvas = new Interface();
     Frame main = new Frame("qb-main");
     String mainId = show(main, canvas, 0, 0, 700, 500);
@@ -245,43 +268,101 @@ public final class OpenboxCheck {
     AtomicInteger toolbarClicks = countClicks(toolbar);
     activate(mainId);
     awaitAwt("AWT focuses the main frame", main::isFocused);
-
     String wm = String.valueOf(System.getenv("WINASSIST_WM_PID"));
+
+    step("a start openbox does not answer returns");
     signalWm("STOP", wm);
     try {
-      runOnEdt(
-          () -> {
-            canvas.startFullScreen();
-            toolbar.setFloatingToolbar(null);
-          });
-      check(!state(mainId).contains(FULLSCREEN), "openbox has not handled the start yet");
+      canvas.startFullScreen();
+      check(!state(mainId).contains(FULLSCREEN), "openbox has not handled the start");
     } finally {
       signalWm("CONT", wm);
     }
     xProps("wait", mainId, "_NET_WM_STATE", FULLSCREEN);
+    canvas.stopFullScreen();
+    check(!state(mainId).contains(FULLSCREEN), "the stop returns once openbox has handled it");
+
+    step("a toolbar floated right after a start");
+    activate(mainId);
+    awaitAwt("AWT focuses the main frame", main::isFocused);
+    signalWm("STOP", wm);
+    try {
+      Process request = awaitMessage("_NET_WM_STATE", mainId);
+      EventQueue.invokeLater(
+          () -> {
+            canvas.startFullScreen();
+            toolbar.setFloatingToolbar(null);
+          });
+      awaitSeen(request, "the start's request");
+      check(!state(mainId).contains(FULLSCREEN), "openbox has not handled the start yet");
+    } finally {
+      signalWm("CONT", wm);
+    }
     xProps("wait", toolbarId, "_NET_WM_STATE", ABOVE);
     xProps("wait", "root", "_NET_ACTIVE_WINDOW", mainId);
     awaitAwt("AWT focuses the main frame", main::isFocused);
     clickOverFullScreen("floated right after the start", main, mainId, toolbar, toolbarId,
         mainClicks, toolbarClicks);
-    screenshot();
+    screenshot("");
 
+    step("a toolbar floated right after a stop");
+    AtomicInteger done = new AtomicInteger();
+    signalWm("STOP", wm);
+    try {
+      Process request = awaitMessage("_NET_WM_STATE", mainId);
+      EventQueue.invokeLater(
+          () -> {
+            canvas.stopFullScreen();
+            toolbar.setFloatingToolbar(null);
+            done.incrementAndGet();
+            signal();
+          });
+      awaitSeen(request, "the stop's request");
+    } finally {
+      signalWm("CONT", wm);
+    }
+    awaitAwt("the stop and the float return", () -> done.get() == 1);
+    check(!state(mainId).contains(FULLSCREEN), "the main frame left full screen");
+    checkEquals("", property(toolbarId, "WM_TRANSIENT_FOR"),
+        "a toolbar floated right after the stop is let go");
+
+    step("a toolbar floated while a start waits for openbox");
+    Thread starter = new Thread(canvas::startFullScreen);
+    signalWm("STOP", wm);
+    try {
+      Process request = awaitMessage("_NET_WM_STATE", mainId);
+      starter.start();
+      awaitSeen(request, "the start's request");
+      runOnEdt(() -> toolbar.setFloatingToolbar(null));
+      checkEquals("", property(toolbarId, "WM_TRANSIENT_FOR"),
+          "floated before openbox answers the start, the toolbar is let go");
+    } finally {
+      signalWm("CONT", wm);
+    }
+    starter.join(WAIT_LIMIT_MS);
+    check(!starter.isAlive(), "the start returns");
+    checkEquals(mainId, property(toolbarId, "WM_TRANSIENT_FOR"),
+        "the start keeps the toolbar with the main frame once openbox answers");
     canvas.stopFullScreen();
-    xProps("wait", mainId, "_NET_WM_STATE", "!" + FULLSCREEN);
-    // Both are taken off by the stop itself: these waits end at once when they are.
-    step("the stop takes back the toolbar's hint and the start's mark");
-    xProps("wait", toolbarId, "WM_TRANSIENT_FOR", "!" + mainId);
-    xProps("wait", mainId, "_WINASSIST_FULL_SCREEN", "!1");
   }
 
   /** Checks that the toolbar is stacked over the full-screen frame and a click reaches it. */
   void clickOverFullScreen(String what, Frame main, String mainId, Interface toolbar,
       String toolbarId, AtomicInteger mainClicks, AtomicInteger toolbarClicks) throws Exception {
+    clickOver(what, true, main, mainId, toolbar, toolbarId, mainClicks, toolbarClicks);
+  }
+
+  /**
+   * Checks that the toolbar is stacked over the main frame and a click reaches it, not the frame,
+   * which stays active and focused, and full screen or not as `fullScreen` says.
+   */
+  void clickOver(String what, boolean fullScreen, Frame main, String mainId, Interface toolbar,
+      String toolbarId, AtomicInteger mainClicks, AtomicInteger toolbarClicks) throws Exception {
     xProps("wm-sync");
     List<String> stacking = List.of(xProps("get", "root", "_NET_CLIENT_LIST_STACKING").split(" "));
     check(
         stacking.indexOf(toolbarId) > stacking.indexOf(mainId),
-        what + ": the toolbar is stacked over the full-screen frame: " + stacking);
+        what + ": the toolbar is stacked over the main frame: " + stacking);
 
     int before = toolbarClicks.get();
     Point at = onEdt(toolbar::getLocationOnScreen);
@@ -294,8 +375,9 @@ public final class OpenboxCheck {
     xProps("wm-sync");
     robot.waitForIdle();
     checkEquals(before + 1, toolbarClicks.get(), what + ": clicks on the toolbar");
-    checkEquals(0, mainClicks.get(), what + ": clicks on the full-screen frame under it");
-    check(state(mainId).contains(FULLSCREEN), what + ": the main frame is still full screen");
+    checkEquals(0, mainClicks.get(), what + ": clicks on the main frame under it");
+    checkEquals(
+        fullScreen, state(mainId).contains(FULLSCREEN), what + ": the main frame is full screen");
     checkEquals(mainId, xProps("get", "root", "_NET_ACTIVE_WINDOW"), what + ": active window");
     check(onEdt(main::isFocused), what + ": AWT's focused window is the main frame");
   }
@@ -374,12 +456,28 @@ public final class OpenboxCheck {
    */
   String show(Window window, Interface content, int x, int y, int width, int height)
       throws Exception {
+    String id = place(window, content, x, y, width, height);
+    xProps("wait", "root", "_NET_ACTIVE_WINDOW", id);
+    awaitAwt("AWT focuses " + title(window), window::isFocused);
+    return id;
+  }
+
+  /** Shows the window as show does and answers its id once the window manager lists it. */
+  String place(Window window, Interface content, int x, int y, int width, int height)
+      throws Exception {
     Interface canvas = content == null ? new Interface() : content;
     runOnEdt(
         () -> {
           canvas.setBackground(title(window).equals("qb-toolbar") ? TOOLBAR_COLOUR : MAIN_COLOUR);
           window.add(canvas);
           window.setBounds(x, y, width, height);
+          window.addComponentListener(
+              new ComponentAdapter() {
+                @Override
+                public void componentResized(ComponentEvent e) {
+                  signal();
+                }
+              });
           window.addWindowFocusListener(
               new WindowAdapter() {
                 @Override
@@ -394,10 +492,14 @@ public final class OpenboxCheck {
               });
           window.setVisible(true);
         });
-    String id = xProps("client", title(window));
-    xProps("wait", "root", "_NET_ACTIVE_WINDOW", id);
-    awaitAwt("AWT focuses " + title(window), window::isFocused);
-    return id;
+    return xProps("client", title(window));
+  }
+
+  /** Waits until AWT and openbox have handled everything that happened so far. */
+  void settle() throws Exception {
+    robot.waitForIdle();
+    xProps("wm-sync");
+    robot.waitForIdle();
   }
 
   /** Counts the clicks the canvas receives. */
@@ -418,6 +520,30 @@ public final class OpenboxCheck {
   void floatToolbar(Interface toolbar, String toolbarId) throws Exception {
     runOnEdt(() -> toolbar.setFloatingToolbar(null));
     xProps("wait", toolbarId, "_NET_WM_STATE", ABOVE);
+  }
+
+  /**
+   * Starts watching the client messages sent to the root; the process answers once it sees one
+   * of the type about the window (awaitSeen).
+   */
+  static Process awaitMessage(String type, String window) throws Exception {
+    Process p =
+        new ProcessBuilder(System.getenv("WINASSIST_X_PROPS"), "await-message", type, window)
+            .redirectErrorStream(true)
+            .start();
+    checkEquals("watching", readLine(p), "x_props await-message " + type + " " + window);
+    return p;
+  }
+
+  static void awaitSeen(Process watcher, String what) throws Exception {
+    checkEquals("seen", readLine(watcher), what);
+    check(watcher.waitFor() == 0, what + ": the watcher ends");
+  }
+
+  static String readLine(Process p) throws Exception {
+    StringBuilder line = new StringBuilder();
+    for (int c; (c = p.getInputStream().read()) != -1 && c != '\n'; ) line.append((char) c);
+    return line.toString();
   }
 
   /** Sends the window manager a signal (STOP, CONT) with kill(1). */
@@ -443,7 +569,7 @@ public final class OpenboxCheck {
   static String title(Window w) {
     if (w instanceof Frame f) return f.getTitle();
     if (w instanceof Dialog d) return d.getTitle();
-    return String.valueOf(w);
+    return w.getName();
   }
 
   static <T> T onEdt(Callable<T> what) throws Exception {
@@ -499,9 +625,11 @@ public final class OpenboxCheck {
     }
   }
 
-  void screenshot() throws Exception {
+  /** Saves the screen where WINASSIST_SCREENSHOT says, with `name` before the extension. */
+  void screenshot(String name) throws Exception {
     String path = System.getenv("WINASSIST_SCREENSHOT");
     if (path == null) return;
+    if (!name.isEmpty()) path = path.replaceFirst("(\\.png)?$", "-" + name + ".png");
     Rectangle screen = new Rectangle(Toolkit.getDefaultToolkit().getScreenSize());
     ImageIO.write(robot.createScreenCapture(screen), "png", new File(path));
   }
