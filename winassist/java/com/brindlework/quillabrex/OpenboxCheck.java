@@ -285,19 +285,16 @@ public final class OpenboxCheck {
     step("a toolbar floated right after a start");
     activate(mainId);
     awaitAwt("AWT focuses the main frame", main::isFocused);
-    signalWm("STOP", wm);
-    try {
-      Process request = awaitMessage("_NET_WM_STATE", mainId);
-      EventQueue.invokeLater(
-          () -> {
-            canvas.startFullScreen();
-            toolbar.setFloatingToolbar(null);
-          });
-      awaitSeen(request, "the start's request");
-      check(!state(mainId).contains(FULLSCREEN), "openbox has not handled the start yet");
-    } finally {
-      signalWm("CONT", wm);
-    }
+    withWmHeld(
+        mainId,
+        "the start's request",
+        () ->
+            EventQueue.invokeLater(
+                () -> {
+                  canvas.startFullScreen();
+                  toolbar.setFloatingToolbar(null);
+                }),
+        () -> check(!state(mainId).contains(FULLSCREEN), "openbox has not handled the start yet"));
     xProps("wait", toolbarId, "_NET_WM_STATE", ABOVE);
     xProps("wait", "root", "_NET_ACTIVE_WINDOW", mainId);
     awaitAwt("AWT focuses the main frame", main::isFocused);
@@ -307,20 +304,18 @@ public final class OpenboxCheck {
 
     step("a toolbar floated right after a stop");
     AtomicInteger done = new AtomicInteger();
-    signalWm("STOP", wm);
-    try {
-      Process request = awaitMessage("_NET_WM_STATE", mainId);
-      EventQueue.invokeLater(
-          () -> {
-            canvas.stopFullScreen();
-            toolbar.setFloatingToolbar(null);
-            done.incrementAndGet();
-            signal();
-          });
-      awaitSeen(request, "the stop's request");
-    } finally {
-      signalWm("CONT", wm);
-    }
+    withWmHeld(
+        mainId,
+        "the stop's request",
+        () ->
+            EventQueue.invokeLater(
+                () -> {
+                  canvas.stopFullScreen();
+                  toolbar.setFloatingToolbar(null);
+                  done.incrementAndGet();
+                  signal();
+                }),
+        () -> {});
     awaitAwt("the stop and the float return", () -> done.get() == 1);
     check(!state(mainId).contains(FULLSCREEN), "the main frame left full screen");
     checkEquals("", property(toolbarId, "WM_TRANSIENT_FOR"),
@@ -328,17 +323,15 @@ public final class OpenboxCheck {
 
     step("a toolbar floated while a start waits for openbox");
     Thread starter = new Thread(canvas::startFullScreen);
-    signalWm("STOP", wm);
-    try {
-      Process request = awaitMessage("_NET_WM_STATE", mainId);
-      starter.start();
-      awaitSeen(request, "the start's request");
-      runOnEdt(() -> toolbar.setFloatingToolbar(null));
-      checkEquals("", property(toolbarId, "WM_TRANSIENT_FOR"),
-          "floated before openbox answers the start, the toolbar is let go");
-    } finally {
-      signalWm("CONT", wm);
-    }
+    withWmHeld(
+        mainId,
+        "the start's request",
+        starter::start,
+        () -> {
+          runOnEdt(() -> toolbar.setFloatingToolbar(null));
+          checkEquals("", property(toolbarId, "WM_TRANSIENT_FOR"),
+              "floated before openbox answers the start, the toolbar is let go");
+        });
     starter.join(WAIT_LIMIT_MS);
     check(!starter.isAlive(), "the start returns");
     checkEquals(mainId, property(toolbarId, "WM_TRANSIENT_FOR"),
@@ -520,6 +513,27 @@ public final class OpenboxCheck {
   void floatToolbar(Interface toolbar, String toolbarId) throws Exception {
     runOnEdt(() -> toolbar.setFloatingToolbar(null));
     xProps("wait", toolbarId, "_NET_WM_STATE", ABOVE);
+  }
+
+  interface Step {
+    void run() throws Exception;
+  }
+
+  /**
+   * Holds openbox still (SIGSTOP) while `send` runs, until a _NET_WM_STATE request about the
+   * window has reached the server (`what`), and then `held`; lets it go after.
+   */
+  static void withWmHeld(String window, String what, Step send, Step held) throws Exception {
+    String wm = String.valueOf(System.getenv("WINASSIST_WM_PID"));
+    signalWm("STOP", wm);
+    try {
+      Process request = awaitMessage("_NET_WM_STATE", window);
+      send.run();
+      awaitSeen(request, what);
+      held.run();
+    } finally {
+      signalWm("CONT", wm);
+    }
   }
 
   /**
