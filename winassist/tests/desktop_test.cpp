@@ -56,13 +56,18 @@ class DesktopTest : public ::testing::Test {
                         static_cast<uint32_t>(values.size()), values.data());
   }
 
-  // Maps a top-level window and waits, on the server's events, until the window manager lists it.
+  // Maps a top-level window and waits, on the server's events, until the window manager lists it
+  // and has mapped it. A test's windows may have the ids of the last test's, which the manager
+  // may still list: the server hands a new connection the ids of one closed.
   void mapManaged(uint32_t w) {
     xcb_map_window(c(), w);
     xcb_flush(c());
     auto listed = [&] {
       auto list = x->cardinals(x->root(), Atom::NetClientList, XCB_ATOM_WINDOW);
-      return std::find(list.begin(), list.end(), w) != list.end();
+      auto attrs =
+          own(xcb_get_window_attributes_reply(c(), xcb_get_window_attributes(c(), w), nullptr));
+      return std::find(list.begin(), list.end(), w) != list.end() && attrs &&
+             attrs->map_state == XCB_MAP_STATE_VIEWABLE;
     };
     while (!listed()) {
       // Events already read with a reply wait in XCB's queue, not on the socket.
