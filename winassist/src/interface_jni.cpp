@@ -267,9 +267,9 @@ JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_showDock(JNIEnv
 
 // A toolbar floated while the application is full screen goes with the full-screen window, as a
 // start does it, and one floated while it is not is let go, as a stop does it: full screen may
-// have been left through the window manager. A toolbar that had the focus when it was floated would
-// keep it, out of the user's reach, so the main window is given it back. A toolbar iconified (along
-// with the window it went with, say) is brought back: a floating toolbar is to be seen.
+// have been left through the window manager. A toolbar that had the focus when it was floated
+// would keep it, out of the user's reach, so the main window is given it back. A toolbar
+// iconified (along with the window it went with, say) is brought back: floating, it is to be seen.
 JNIEXPORT void JNICALL Java_com_brindlework_quillabrex_Interface_setFloatingToolbar(
     JNIEnv* env, jobject canvas, jobject /*graphics*/) {
   auto x = XConnection::open();

@@ -464,13 +464,15 @@ public final class OpenboxCheck {
           canvas.setBackground(title(window).equals("qb-toolbar") ? TOOLBAR_COLOUR : MAIN_COLOUR);
           window.add(canvas);
           window.setBounds(x, y, width, height);
-          window.addComponentListener(
+          ComponentAdapter resized =
               new ComponentAdapter() {
                 @Override
                 public void componentResized(ComponentEvent e) {
                   signal();
                 }
-              });
+              };
+          window.addComponentListener(resized);
+          canvas.addComponentListener(resized);
           window.addWindowFocusListener(
               new WindowAdapter() {
                 @Override

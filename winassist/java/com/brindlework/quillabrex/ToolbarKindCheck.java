@@ -115,6 +115,11 @@ final class ToolbarKindCheck {
       Interface toolbar) throws Exception {
     xProps("iconify", mainId);
     xProps("wait", mainId, "_NET_WM_STATE", HIDDEN);
+    if (!owned) {
+      // AWT takes the hint back as the toolbar goes, long before a user could bring the main
+      // frame back; openbox would bring back a toolbar still transient for it.
+      xProps("wait", toolbarId, "WM_TRANSIENT_FOR", "!" + mainId);
+    }
     activate(mainId);
     xProps("wait", mainId, "_NET_WM_STATE", "!" + HIDDEN);
     desk.awaitAwt("AWT focuses the main frame", main::isFocused);
