@@ -61,6 +61,12 @@ class DesktopTest : public ::testing::Test {
   // may still list: the server hands a new connection the ids of one closed.
   void mapManaged(uint32_t w) {
     xcb_map_window(c(), w);
+    awaitManaged(w);
+  }
+
+  // Waits for a map asked already. Asking it twice would leave the manager a second request,
+  // which it might answer only after the test, on a window of the next test with the same id.
+  void awaitManaged(uint32_t w) {
     xcb_flush(c());
     auto listed = [&] {
       auto list = x->cardinals(x->root(), Atom::NetClientList, XCB_ATOM_WINDOW);
@@ -231,7 +237,7 @@ TEST_F(DesktopTest, AnIconifiedWindowIsMappedToBringItBackAWithdrawnOneIsNot) {
   for (uint32_t w : {withdrawn, unmanaged, iconic}) restoreIfIconic(*x, w);
   // The manager takes the map requests in order: once it lists the iconic window, it has had
   // any request for the others.
-  mapManaged(iconic);
+  awaitManaged(iconic);
   EXPECT_EQ(x->cardinals(iconic, Atom::WmState, wmState)[0], 1u);
   std::vector<uint32_t> listed = x->cardinals(x->root(), Atom::NetClientList, XCB_ATOM_WINDOW);
   for (uint32_t w : {withdrawn, unmanaged}) {
