@@ -48,18 +48,21 @@ TEST(UsableBounds, ValuesSaturateAtTheShortRange) {
   EXPECT_EQ(toShortRange(-40000), -32768);
 }
 
+// A choice among the process's own windows: what it is given besides them (the active window,
+// the window asked from) and the window it comes to.
+struct ChoiceCase {
+  const char* what;
+  std::vector<OwnWindow> windows;
+  std::optional<uint32_t> given;
+  std::optional<uint32_t> chosen;
+};
+
 TEST(MainWindow, ActiveOwnWindowElseLargestNeverTheToolbar) {
   const OwnWindow main{1, 800 * 600, true};
   const OwnWindow inspector{2, 300 * 200, true};
   const OwnWindow toolbar{3, 1600 * 1200, false};  // larger than all, but takes no focus
-  struct Case {
-    const char* what;
-    std::vector<OwnWindow> windows;
-    std::optional<uint32_t> active;
-    std::optional<uint32_t> chosen;
-  };
   // clang-format off
-  const Case cases[] = {
+  const ChoiceCase cases[] = {
     {"active small window wins",     {main, inspector, toolbar}, 2u,           2u},
     {"no active window: largest",    {inspector, main, toolbar}, std::nullopt, 1u},
     {"another process is active",    {main, inspector},          99u,          1u},
@@ -69,7 +72,9 @@ TEST(MainWindow, ActiveOwnWindowElseLargestNeverTheToolbar) {
     {"equal sizes: first listed",    {inspector, OwnWindow{4, 300 * 200, true}}, std::nullopt, 2u},
   };
   // clang-format on
-  for (const Case& c : cases) EXPECT_EQ(chooseMainWindow(c.windows, c.active), c.chosen) << c.what;
+  for (const ChoiceCase& c : cases) {
+    EXPECT_EQ(chooseMainWindow(c.windows, c.given), c.chosen) << c.what;
+  }
 }
 
 TEST(MainWindow, FullScreenIsForTheWindowAskedElseTheLargestAndTheWindowADialogBelongsTo) {
@@ -84,14 +89,8 @@ TEST(MainWindow, FullScreenIsForTheWindowAskedElseTheLargestAndTheWindowADialogB
   const OwnWindow loopedToo{9, 10, true, 8};
   const std::vector<OwnWindow> all = {toolbar, inspector,      main,
                                       second,  toolbarsDialog, inspectorsDialog};
-  struct Case {
-    const char* what;
-    std::vector<OwnWindow> windows;
-    std::optional<uint32_t> asked;
-    std::optional<uint32_t> chosen;
-  };
   // clang-format off
-  const Case cases[] = {
+  const ChoiceCase cases[] = {
     {"asked from the main window",       all, 1u,           1u},
     {"asked from a dialog of it",        all, 2u,           1u},
     {"asked from a dialog's dialog",     all, 6u,           1u},
@@ -106,7 +105,7 @@ TEST(MainWindow, FullScreenIsForTheWindowAskedElseTheLargestAndTheWindowADialogB
     {"no windows",                       {},            1u,           std::nullopt},
   };
   // clang-format on
-  for (const Case& c : cases) EXPECT_EQ(chooseBoard(c.windows, c.asked), c.chosen) << c.what;
+  for (const ChoiceCase& c : cases) EXPECT_EQ(chooseBoard(c.windows, c.given), c.chosen) << c.what;
 }
 
 TEST(CharacterMap, FoundInAbsolutePathFoldersOnlyAndInNameOrder) {
