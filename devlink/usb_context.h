@@ -13,7 +13,9 @@ using UsbContext = std::shared_ptr<libusb_context>;
 // The shared context, created when none is alive; empty when libusb cannot be initialised.
 UsbContext acquireLibraryContext();
 
-// Whether the shared context exists (some device or subscription holds it).
+// Whether a shared context exists: some device or subscription holds it, or one let go is still
+// being exited (the notification thread may be the last to let go, after unsubscribe returned).
+// Once this answers false, everything the context's last holder did before letting go is seen.
 bool libraryContextAlive();
 
 // A context of its own for one caller (discovery), destroyed with the last reference.

@@ -2,8 +2,11 @@
 // sources the test triggers, calls into a stand-in Java VM that records them.
 #include <gtest/gtest.h>
 
+#include <libusb.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "devlink/USBDevice.h"
@@ -507,6 +510,35 @@ TEST_F(NotificationTest, SubscribeUnsubscribeCyclesLeaveNothingBehind) {
   EXPECT_EQ(jvm.attached(), 0);
   for (const JavaCall& call : jvm.calls())
     EXPECT_TRUE(call == hotPlug(board.url(), 1) || call == power(3));
+}
+
+TEST_F(NotificationTest, TheContextIsGoneOnlyOnceItsExitHasReturned) {
+  // After unsubscribe the notification thread lets the context go on its own; whoever waits for
+  // it to be gone (before the next testbed, say) must find libusb done with it. libusb's debug
+  // lines show its exit running.
+  static std::atomic<bool> exitLogged;
+  static std::atomic<int> linesWhileGone;
+  exitLogged = false;
+  linesWhileGone = 0;
+  struct GlobalLog {
+    GlobalLog() {
+      libusb_set_log_cb(
+          nullptr,
+          [](libusb_context*, libusb_log_level, const char* line) {
+            if (std::strstr(line, "[libusb_exit]")) exitLogged = true;
+            if (!devlink::libraryContextAlive()) ++linesWhileGone;
+          },
+          LIBUSB_LOG_CB_GLOBAL);
+    }
+    ~GlobalLog() { libusb_set_log_cb(nullptr, nullptr, LIBUSB_LOG_CB_GLOBAL); }
+  } globalLog;
+  subscribe();
+  libusb_set_option(devlink::acquireLibraryContext().get(), LIBUSB_OPTION_LOG_LEVEL,
+                    LIBUSB_LOG_LEVEL_DEBUG);
+  devlink::unsubscribeUSBChangeEvents();
+  ASSERT_TRUE(eventually([] { return !devlink::libraryContextAlive(); }));
+  EXPECT_TRUE(exitLogged);
+  EXPECT_EQ(linesWhileGone, 0);
 }
 
 }  // namespace
