@@ -162,7 +162,12 @@ std::string EmulatedDevice::syspath() const {
   return path;
 }
 EmulatedDevice::~EmulatedDevice() {
+  // The testbed's worker handled this device's requests under the lock; umockdev's preload reaches
+  // the socket through libc itself, so no answer it sent orders its work before this for
+  // ThreadSanitizer: the lock does.
+  std::lock_guard lock(mutex_);
   for (auto& [client, file] : files_) g_object_unref(client);
+  files_.clear();
 }
 
 void EmulatedDevice::fileOpened(void* client) {
