@@ -229,14 +229,17 @@ class Notes : public gui::Window {
     New<gui::EditField>("B").SetTextSize(14);
   }
 };
-
-TEST(StyledText, SavedTextReadsPlainAndLoadsBackWithItsStyles) {
-  TempDir tmp;
+// Two 14-point fields of a window, A to save from and B to open into.
+class StyledText : public ::testing::Test {
+ protected:
   gui::testing::HeadlessDriver ui;
-  App app(ui, ui.clock);
-  auto& w = gui::Instance<Notes>();
-  auto& a = w.Get<gui::EditField>("A");
-  auto& b = w.Get<gui::EditField>("B");
+  App app{ui, ui.clock};
+  gui::EditField& a = gui::Instance<Notes>().Get<gui::EditField>("A");
+  gui::EditField& b = gui::Instance<Notes>().Get<gui::EditField>("B");
+};
+
+TEST_F(StyledText, SavedTextReadsPlainAndLoadsBackWithItsStyles) {
+  TempDir tmp;
   a.SetText("Dear\tall,\nhello");
   a.SetSelStart(0);
   a.SetSelLength(4);
@@ -276,13 +279,8 @@ TEST(StyledText, SavedTextReadsPlainAndLoadsBackWithItsStyles) {
   EXPECT_FALSE(gui::FolderItem(tmp.path().string()).SaveStyledEditField(a));
 }
 
-TEST(StyledText, WhatIsSavedReadsBackWholeAndALongerTextIsNotSaved) {
+TEST_F(StyledText, WhatIsSavedReadsBackWholeAndALongerTextIsNotSaved) {
   TempDir tmp;
-  gui::testing::HeadlessDriver ui;
-  App app(ui, ui.clock);
-  auto& w = gui::Instance<Notes>();
-  auto& a = w.Get<gui::EditField>("A");
-  auto& b = w.Get<gui::EditField>("B");
   const size_t max = gui::TextInputStream::kMaxBytes;
   gui::FolderItem file((tmp / "label").string());
   a.SetText(std::string(max, 'x'));
@@ -301,14 +299,9 @@ TEST(StyledText, WhatIsSavedReadsBackWholeAndALongerTextIsNotSaved) {
   EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"label"}));
 }
 
-TEST(StyledText, WithoutExtendedAttributesTheTextAloneIsSavedAndThatIsASuccess) {
+TEST_F(StyledText, WithoutExtendedAttributesTheTextAloneIsSavedAndThatIsASuccess) {
   testing_support::RamfsDir ramfs;
   ASSERT_TRUE(ramfs.ok()) << ramfs.error();
-  gui::testing::HeadlessDriver ui;
-  App app(ui, ui.clock);
-  auto& w = gui::Instance<Notes>();
-  auto& a = w.Get<gui::EditField>("A");
-  auto& b = w.Get<gui::EditField>("B");
   gui::FolderItem file((ramfs.path() / "label").string());
   for (const char* text : {"first", "second, over the first"}) {
     a.SetText(text);
@@ -324,7 +317,7 @@ TEST(StyledText, WithoutExtendedAttributesTheTextAloneIsSavedAndThatIsASuccess) 
   EXPECT_EQ(Names(ramfs.path()), (std::vector<std::string>{"label"}));
 }
 
-TEST(StyledText, AStyleSizeIsSavedExactlyAsReadAndOutsideOneToAThousandReadsAsTheFieldsSize) {
+TEST_F(StyledText, AStyleSizeIsSavedExactlyAsReadAndOutsideOneToAThousandReadsAsTheFieldsSize) {
   // clang-format off
   const std::pair<const char*, double> cases[] = {
     {"12", 12},     {"1", 1},        {"1000", 1000}, {"9.5", 9.5},
@@ -334,25 +327,22 @@ TEST(StyledText, AStyleSizeIsSavedExactlyAsReadAndOutsideOneToAThousandReadsAsTh
     {"1e308", 14},  {"-1e308", 14},  {"1e999", 14},  {"nan", 14},    {"inf", 14},
   };
   // clang-format on
-  TempDir tmp;
-  gui::testing::HeadlessDriver ui;
-  App app(ui, ui.clock);
-  auto& field = gui::Instance<Notes>().Get<gui::EditField>("B");  // 14 points
+  TempDir tmp;  // B is a 14-point field
   const std::string path = (tmp / "label").string();
   const gui::FolderItem saved((tmp / "saved").string());
   tmp.write("label", "hello");
   for (auto& [size, read] : cases) {
     std::string runs = "Times\n5\t0\t" + std::string(size) + "\tb--\n";
     ASSERT_EQ(::setxattr(path.c_str(), "user.gui.styles", runs.data(), runs.size(), 0), 0);
-    ASSERT_TRUE(gui::FolderItem(path).OpenStyledEditField(field));
-    ASSERT_EQ(field.StyledText().size(), 1u) << size;
-    EXPECT_EQ(field.StyledText()[0].style.size, read) << size;
-    EXPECT_TRUE(field.StyledText()[0].style.bold) << size;  // the rest of the run is kept
+    ASSERT_TRUE(gui::FolderItem(path).OpenStyledEditField(b));
+    ASSERT_EQ(b.StyledText().size(), 1u) << size;
+    EXPECT_EQ(b.StyledText()[0].style.size, read) << size;
+    EXPECT_TRUE(b.StyledText()[0].style.bold) << size;  // the rest of the run is kept
     // Saved and read again, the size is the very one read.
-    ASSERT_TRUE(saved.SaveStyledEditField(field)) << size;
-    ASSERT_TRUE(saved.OpenStyledEditField(field)) << size;
-    ASSERT_EQ(field.StyledText().size(), 1u) << size;
-    EXPECT_EQ(field.StyledText()[0].style.size, read) << size;
+    ASSERT_TRUE(saved.SaveStyledEditField(b)) << size;
+    ASSERT_TRUE(saved.OpenStyledEditField(b)) << size;
+    ASSERT_EQ(b.StyledText().size(), 1u) << size;
+    EXPECT_EQ(b.StyledText()[0].style.size, read) << size;
   }
 }
 
