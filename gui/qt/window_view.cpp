@@ -506,9 +506,10 @@ void WindowView::TurnBackMaximise() {
 // asked again). The maximised state, read from the server where Qt has not told it yet (the window
 // manager sets it before it moves the window), starts the turning back.
 bool WindowView::TurningBack() {
+  if (!model_) return false;
   if (!turning_back_ && !model_->MaximizeButton() && WindowManagerMaximised(winId()))
     TurnBackMaximise();
-  if (!turning_back_ || !model_) return false;
+  if (!turning_back_) return false;
   const bool back =
       geometry() == QRect(model_->Left(), model_->Top(), model_->Width(), model_->Height());
   if (!back && (FillsScreen(size()) || WindowManagerMaximised(winId()))) return true;

@@ -122,6 +122,11 @@ TEST_F(KeyboardUnderWindowManager, TheProgramsWindowsComeUpInFrontOfTheKeysAndBe
     ExpectUsableWithTheKeys(Xid(prefs), "Preferences");
     checked = true;
     ClickOn(*prefs.PushButton2);  // Cancel
+    // A click that missed would leave its loop waiting for ever: closed here, it fails instead.
+    if (!WaitFor([&] { return !prefs.Visible(); }, 5)) {
+      ADD_FAILURE() << "Preferences is still up; the focus is on window " << clicker->Focus();
+      prefs.Hide();
+    }
   });
   program->Choose("ApplePreferenze");
   EXPECT_TRUE(checked);
