@@ -150,6 +150,8 @@ int main(int argc, char** argv) {
     switch (event->response_type & 0x7f) {
       case XCB_MAP_REQUEST: {
         auto* e = reinterpret_cast<xcb_map_request_event_t*>(event.get());
+        // Logged before any of it shows: a test that saw the window mapped finds the line.
+        record("map " + hex(e->window) + " " + windowName(e->window));
         xcb_map_window(conn, e->window);
         set32(e->window, wmState, wmState, {1, XCB_NONE});
         if (std::find(clients.begin(), clients.end(), e->window) == clients.end()) {
@@ -157,7 +159,6 @@ int main(int argc, char** argv) {
           publishClients();
         }
         set32(root, netActive, XCB_ATOM_WINDOW, {e->window});
-        record("map " + hex(e->window) + " " + windowName(e->window));
         break;
       }
       case XCB_CONFIGURE_REQUEST: {
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
         if (e->type == netWmState) {
           line += " " + std::to_string(d[0]) + " " + atomName(d[1]) + " " + atomName(d[2]) + " " +
                   std::to_string(d[3]);
+          record(line);
           std::vector<uint32_t> states = get32(e->window, netWmState);
           for (xcb_atom_t s : {d[1], d[2]}) {
             if (s == XCB_NONE) continue;
@@ -199,13 +201,14 @@ int main(int argc, char** argv) {
           set32(e->window, netWmState, XCB_ATOM_ATOM, states);
         } else if (e->type == netActive) {
           line += " " + std::to_string(d[0]) + " " + std::to_string(d[1]) + " " + hex(d[2]);
+          record(line);
           set32(root, netActive, XCB_ATOM_WINDOW, {e->window});
           uint32_t stackAbove = XCB_STACK_MODE_ABOVE;
           xcb_configure_window(conn, e->window, XCB_CONFIG_WINDOW_STACK_MODE, &stackAbove);
         } else {
           for (int i = 0; i < 5; ++i) line += " " + std::to_string(d[i]);
+          record(line);
         }
-        record(line);
         break;
       }
       default:
