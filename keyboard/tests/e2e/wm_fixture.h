@@ -256,7 +256,17 @@ class KeyboardUnderWindowManager : public ::testing::Test {
       wrong += "not in front; ";
     if (f.x < k.x + k.width && k.x < f.x + f.width && f.y < k.y + k.height && k.y < f.y + f.height)
       wrong += "over the keys; ";
-    if (!wrong.empty()) wrong += "the window is " + rect(f) + ", the keys " + rect(k);
+    if (wrong.empty()) return wrong;
+    wrong += "the window is " + rect(f) + ", the keys " + rect(k);
+    // Where the program has them, should it not agree with the server.
+    const auto known = [&](uint32_t id) -> std::string {
+      const QWidget* w = QWidget::find(static_cast<WId>(id));
+      if (!w) return "unknown";
+      const QRect g = w->frameGeometry();
+      return std::to_string(g.width()) + "x" + std::to_string(g.height()) + " at " +
+             std::to_string(g.x()) + "," + std::to_string(g.y());
+    };
+    wrong += "; for the toolkit the window is " + known(front) + ", the keys " + known(keys);
     return wrong;
   }
   // Waits until `front` is in front of and beside the keys: the window manager stacks a window it
@@ -318,7 +328,13 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     clicker->Click(at.x(), at.y());
     EXPECT_TRUE(WaitFor(done));
   }
-  static QPoint CentreOf(QWidget& w) { return w.mapToGlobal(w.rect().center()); }
+  // Where a widget's centre is on the screen: from where the server has its window (as in
+  // ClickOn), since the toolkit's own mapping can lag a move the window manager has just made.
+  QPoint CentreOf(QWidget& w) {
+    EXPECT_TRUE(hand->RoundTrip());
+    const WindowState s = hand->State(static_cast<uint32_t>(w.window()->winId()));
+    return QPoint(s.x, s.y) + w.mapTo(w.window(), w.rect().center());
+  }
 
   testing_support::TempDir prefs;
   testing_support::TempDir home;
