@@ -243,6 +243,11 @@ void WmClient::Resize(uint32_t window, int width, int height) {
   XSync(D(display_), False);
 }
 
+void WmClient::Move(uint32_t window, int x, int y) {
+  XMoveWindow(D(display_), window, x, y);
+  XSync(D(display_), False);
+}
+
 void WmClient::SendToWindowManager(uint32_t window, const char* type,
                                    const std::vector<long>& data) {
   Display* d = D(display_);

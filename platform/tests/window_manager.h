@@ -75,6 +75,9 @@ class WmClient {
   std::vector<std::string> AskedButtons(uint32_t window);
   // A configure request for the client's size, which the window manager carries out.
   void Resize(uint32_t window, int width, int height);
+  // A configure request for the client's place (its frame's top left, as its gravity has it),
+  // which the window manager carries out.
+  void Move(uint32_t window, int x, int y);
   // _NET_WM_STATE: add both maximised states.
   void Maximize(uint32_t window);
   // WM_CHANGE_STATE to iconic: the title bar's minimise button.

@@ -1,6 +1,7 @@
 // The program's other windows with the keys under a real window manager: they come up in front of
 // the keys and beside them, stay in reach through the mini window and back, and the keys type into
 // them.
+#include <QScreen>
 #include "keyboard/tests/e2e/wm_fixture.h"
 
 namespace wmtest {
@@ -42,7 +43,7 @@ TEST_F(KeyboardUnderWindowManager, TheKeysTypeIntoTheLabelSheets) {
   EXPECT_TRUE(WaitFor([&] { return title.hasFocus(); }));
   TypeOnKeys("pi");
   auto& text = *View(*label_sheet).WidgetOf(*label_sheet->EditField2);
-  ClickAndWait(CentreOf(text), [&] { return text.hasFocus(); });
+  ClickField(text);
   TypeOnKeys("314");
   EXPECT_TRUE(WaitFor([&] {
     return label_sheet->EditField1->Text() == "pi" && label_sheet->EditField2->Text() == "314";
@@ -220,13 +221,28 @@ TEST_F(KeyboardUnderWindowManager, TheMiniWindowBringsTheKeysBackWhileAFileDialo
     ASSERT_TRUE(Settles(mini));
     InDialog<QFileDialog>([&](QFileDialog& dialog) {
       const auto id = static_cast<uint32_t>(dialog.winId());
-      const WmClient::Rect other = hand->Frame(receiver->window());
-      clicker->Click(other.x + other.width / 2, other.y + other.height / 2);
+      ASSERT_TRUE(WaitFor([&] {
+        const QWindow* handle = dialog.windowHandle();
+        return hand->State(id).viewable && handle && handle->isExposed();
+      }));
+      // The other application in the screen's bottom right corner, clear of the dialog, then
+      // clicked; back where it was afterwards.
+      const uint32_t app = receiver->window();
+      const WmClient::Rect was = hand->Frame(app);
+      const QRect screen = QGuiApplication::primaryScreen()->geometry();
+      hand->Move(app, screen.right() + 1 - was.width, screen.bottom() + 1 - was.height);
+      ASSERT_TRUE(WaitFor([&] { return hand->Frame(app).x != was.x; }));
+      const WmClient::Rect other = hand->Frame(app);
+      const QPoint at(other.x + other.width / 2, other.y + other.height / 2);
+      ASSERT_EQ(hand->TopLevelAt(at.x(), at.y()), hand->TopLevelOf(app))
+          << "the dialog covers the other application";
+      clicker->Click(at.x(), at.y());
       EXPECT_TRUE(WaitFor([&] {
         const auto order = hand->Stacking();
         const auto at = [&](uint32_t w) { return std::find(order.begin(), order.end(), w); };
         return at(receiver->window()) != order.end() && at(id) > at(receiver->window());
       })) << "another application clicked went in front of the dialog";
+      hand->Move(app, was.x, was.y);
       const WindowState m = Server(mini);
       if (how == "clicked") {
         clicker->Click(m.x + mini.Width() / 2, m.y + mini.Height() / 2);
@@ -238,7 +254,7 @@ TEST_F(KeyboardUnderWindowManager, TheMiniWindowBringsTheKeysBackWhileAFileDialo
       ExpectInFrontAndBeside(id, Xid(k), "the save dialog over the keys");
       auto* name = dialog.findChild<QLineEdit*>();
       ASSERT_NE(name, nullptr);
-      ClickAndWait(CentreOf(*name), [&] { return name->hasFocus(); });
+      ClickField(*name);
       name->selectAll();
       TypeOnKeys(how);
       EXPECT_TRUE(WaitFor([&] { return name->text().toStdString() == how; }))

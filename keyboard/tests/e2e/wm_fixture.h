@@ -322,11 +322,20 @@ class KeyboardUnderWindowManager : public ::testing::Test {
   void TypeOnKeys(const std::string& text) {
     for (char c : text) Click(KeyShowing(std::string(1, c)), 0);
   }
-  // Clicks a screen point (a field of Qt's own, which takes the click itself) and waits until
-  // `done`.
-  void ClickAndWait(QPoint at, const std::function<bool()>& done) {
+  // Clicks a field of Qt's own (which takes the click itself) at its centre and waits until it
+  // has the focus and has had the click's release: the focus can come first, with the window's,
+  // and a press handled after the test's next step would undo it (a selection, say).
+  void ClickField(QWidget& field) {
+    // The click goes to the child there, if any (a text box's viewport).
+    QWidget* child = field.childAt(field.rect().center());
+    QPointer<QWidget> clicked = child ? child : &field;
+    qttest::Releases released;
+    clicked->installEventFilter(&released);
+    const QPoint at = CentreOf(field);
     clicker->Click(at.x(), at.y());
-    EXPECT_TRUE(WaitFor(done));
+    EXPECT_TRUE(WaitFor([&] { return field.hasFocus() && released.count > 0; }))
+        << "clicked at " << at.x() << "," << at.y();
+    if (clicked) clicked->removeEventFilter(&released);
   }
   // Where a widget's centre is on the screen: from where the server has its window (as in
   // ClickOn), since the toolkit's own mapping can lag a move the window manager has just made.
