@@ -208,14 +208,10 @@ TEST_F(KeyboardUnderWindowManager,
   bool checked = false;
   InDialog<QMessageBox>([&](QMessageBox& box) {
     const auto id = static_cast<uint32_t>(box.winId());
-    // Up for the window manager too (it ignores a minimise asked for a window it does not
-    // manage), and for the toolkit: its activation of the box, held until it hears of the map,
-    // would otherwise reach the window manager just after the minimise and undo it before the
-    // toolkit could read it.
-    ASSERT_TRUE(WaitFor([&] {
-      const QWindow* handle = box.windowHandle();
-      return hand->State(id).viewable && handle && handle->isExposed();
-    }));
+    // The box's activation, which the toolkit holds until it hears of the map, would otherwise
+    // reach the window manager just after the minimise and undo it before the toolkit could read
+    // it: sent (a turn of the dialog's loop flushes it) and handled before the minimise.
+    ASSERT_TRUE(WaitFor([&] { return UpForBoth(box); }));
     Step();
     ASSERT_TRUE(hand->RoundTrip());
     StateChanges box_changes;

@@ -221,10 +221,7 @@ TEST_F(KeyboardUnderWindowManager, TheMiniWindowBringsTheKeysBackWhileAFileDialo
     ASSERT_TRUE(Settles(mini));
     InDialog<QFileDialog>([&](QFileDialog& dialog) {
       const auto id = static_cast<uint32_t>(dialog.winId());
-      ASSERT_TRUE(WaitFor([&] {
-        const QWindow* handle = dialog.windowHandle();
-        return hand->State(id).viewable && handle && handle->isExposed();
-      }));
+      ASSERT_TRUE(WaitFor([&] { return UpForBoth(dialog); }));
       // The other application in the screen's bottom right corner, clear of the dialog, then
       // clicked; back where it was afterwards.
       const uint32_t app = receiver->window();

@@ -293,6 +293,14 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     auto* sheet = gui::Existing<keyboard::GroupNameSheet>();
     return sheet && Settles(*sheet) ? sheet : nullptr;
   }
+  // A toolkit dialog is up for the window manager (which ignores what is asked for a window it
+  // does not manage) and for the toolkit, which has heard of its map and so has sent what it held
+  // until then (the dialog's activation).
+  bool UpForBoth(QWidget& dialog) {
+    const QWindow* handle = dialog.windowHandle();
+    return hand->State(static_cast<uint32_t>(dialog.winId())).viewable && handle &&
+           handle->isExposed();
+  }
   // The toolkit's dialog shown now (a message box, a file dialog).
   template <class D>
   static D* ShownDialog() {
