@@ -113,6 +113,7 @@ void Window::UserMove(int left, int top) {
 void Window::Show() {
   if (closed_) return;
   visible_ = true;
+  ++shows_;
   Application::Current()->BringToFront(*this);
   Changed();
 }

@@ -87,6 +87,9 @@ class Window {
   void SetVisible(bool v) { v ? Show() : Hide(); }
   void Show();
   void Hide();
+  // How many times the program has shown the window (also when it was visible already): each show
+  // brings it back in front, as it was designed, whatever the desktop made of it meanwhile.
+  int Shows() const { return shows_; }
   // Shows the window and runs a nested loop until it is hidden or closed (or the program quits).
   void ShowModal();
   void ShowModalWithin(Window& parent);
@@ -221,6 +224,7 @@ class Window {
 
   int left_ = 100, top_ = 100, width_ = 300, height_ = 300;
   bool visible_ = false;
+  int shows_ = 0;
   bool opened_ = false;
   bool closed_ = false;
   bool closing_ = false;

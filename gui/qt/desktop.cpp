@@ -141,6 +141,11 @@ Desktop::Desktop(int& argc, char** argv) {
   // deadline armed when that loop began: before Qt sleeps, the deadline is brought forward to it.
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                    deadline_.get(), [this] { ArmForNextDue(); });
+  WatchWindowManagerStates([this](uint64_t id) {
+    for (const auto& [window, view] : views_) {
+      if (static_cast<uint64_t>(view->internalWinId()) == id) view->WindowManagerStateChanged();
+    }
+  });
 }
 
 namespace {
@@ -153,6 +158,7 @@ char* default_argv[] = {default_name, nullptr};
 Desktop::Desktop() : Desktop(default_argc, default_argv) {}
 
 Desktop::~Desktop() {
+  WatchWindowManagerStates(nullptr);
   if (fonts_.valid()) fonts_.wait();
   for (auto& [window, view] : views_) delete view;
   for (WindowView* view : dead_) delete view;

@@ -105,7 +105,9 @@ void Desktop::OwnWindowsInFrontShown(WindowView& shown) {
   const InFrontOf area = AreaOf(*shown.Model(), DrawnFrame(shown).value_or(TypicalFrame()));
   for (Window* window : app_->Windows()) {
     WindowView* view = ViewOf(*window);
-    if (!view || window->OwnWindowsInFront() || !view->isVisible()) continue;
+    // A window the user maximised lies under the keys until it is no longer maximised.
+    if (!view || window->OwnWindowsInFront() || !view->isVisible() || view->HeldMaximised())
+      continue;
     if (!CoversKept(view->frameGeometry(), area)) continue;
     const auto own = DrawnFrame(*view);
     const QPoint at = PlaceInFront(view->geometry(), own ? &*own : nullptr);

@@ -198,7 +198,16 @@ void WindowView::Apply() {
     }
     setGeometry(want);
   }
+  // Each show by the program brings the window back as designed, whatever the desktop made of it
+  // meanwhile (minimised, maximised, behind others).
+  const bool shown_again = w.Visible() && w.Shows() != shows_applied_;
+  shows_applied_ = w.Shows();
   if (w.Visible() && !isVisible()) {
+    // A window the window manager minimised or maximised before it was hidden would come back so.
+    const Qt::WindowStates away = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & away) setWindowState(windowState() & ~away);
+    held_maximised_ = leaving_maximised_ = false;
+    wm_maximised_.reset();
     WindowView* parent = SheetParentView();
     if (!w.OwnWindowsInFront()) KeepInFront(*this, parent);
     show();
@@ -214,7 +223,20 @@ void WindowView::Apply() {
   } else if (!w.Visible() && isVisible()) {
     hide();
     turning_back_ = false;  // shown again where the model has it
+  } else if (shown_again) {
+    BringBack();
   }
+}
+
+// A window shown by the program while it is on the desktop already comes back normal (the window
+// manager gives a maximised one back its earlier place and size, which the model then takes) and
+// in front.
+void WindowView::BringBack() {
+  const Qt::WindowStates away = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (windowState() & away) setWindowState(windowState() & ~away);
+  if (held_maximised_ || ServerMaximised()) LeaveMaximised(internalWinId());
+  raise();
+  if (model_->Frame() != 7) activateWindow();
 }
 
 // The window a sheet is attached to, which the window manager keeps it over.
@@ -447,56 +469,94 @@ void WindowView::TakeSize(QSize now) {
   }
   before_user_resize_ = QSize(model_->Width(), model_->Height());
   model_->UserResize(now.width(), now.height());
-  if (model_) desktop_.Schedule(*this);
+  if (!model_) return;
+  if (held_maximised_ && QSize(model_->Width(), model_->Height()) != now)
+    LeaveMaximisedFor(before_user_resize_);
+  desktop_.Schedule(*this);
 }
 
 void WindowView::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::WindowStateChange || !model_ || applying_) return;
-  if ((windowState() & Qt::WindowMinimized) && !model_->MinimizeButton()) {
-    Raised ours(applying_);
-    TurnBackMinimise(*this);
-    return;
+  // Minimised where the design offers no minimise (the window manager offers one anyway), or while
+  // its modal loop holds the program: nothing else of the program would answer until it is back.
+  if (windowState() & Qt::WindowMinimized) {
+    if (!model_->MinimizeButton() || model_->IsModal()) {
+      Raised ours(applying_);
+      TurnBackMinimise(*this);
+      return;
+    }
+    // Off the screen, the window no longer has the pointer over it (the keys' self-minimising
+    // countdown starts).
+    if (model_->Mouse().Inside()) model_->Mouse().Leave();
+    if (!model_) return;
   }
-  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) Unmaximize();
+  CheckMaximised();
 }
 
-// A maximise is a resize like any other: the model takes the maximised size as the user's and
-// answers with its own. The window leaves the maximised state, or the window manager would keep
-// it at the screen's size whatever the model asks.
-void WindowView::Unmaximize() {
-  if (!model_->MaximizeButton()) {
-    TurnBackMaximise();
+void WindowView::WindowManagerStateChanged() {
+  wm_maximised_.reset();
+  if (model_ && !applying_ && isVisible()) CheckMaximised();
+}
+
+bool WindowView::ServerMaximised() {
+  if (!wm_maximised_) wm_maximised_ = WindowManagerMaximised(internalWinId());
+  return *wm_maximised_;
+}
+
+// A maximise (in either direction) of a window whose design has none is undone. One the design
+// offers is the user's: the model takes the maximised size as the user's resize, and the window
+// stays maximised (the maximise button then toggles back) where the model keeps that size; it
+// lies under the keys meanwhile, so they stay in view and in reach over it. Where the model
+// answers with a size of its own (the keyboard's grid), the window leaves the state: the window
+// manager would otherwise keep it at the screen's size whatever the model asks.
+void WindowView::CheckMaximised() {
+  const bool maximised =
+      (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) || ServerMaximised();
+  if (maximised && !model_->MaximizeButton()) {
+    if (!turning_back_) TurnBackMaximise();
     return;
   }
-  const QSize before(model_->Width(), model_->Height());
-  QSize maximised = size();
-  if (QScreen* s = screen()) {
-    // The state may come before the size: the screen's free area is what a maximise gives.
-    if (maximised == before) maximised = s->availableGeometry().size();
+  if (!maximised) leaving_maximised_ = false;
+  if (maximised && !held_maximised_ && !leaving_maximised_) {
+    held_maximised_ = true;
+    if (!model_->OwnWindowsInFront()) ClearTransientFor(internalWinId());
+    // The size may have come before the state.
+    if (size() != QSize(model_->Width(), model_->Height())) TakeSize(size());
+  } else if (!maximised && held_maximised_) {
+    held_maximised_ = false;
+    KeepInFrontOfKeys();
   }
+}
+
+void WindowView::KeepInFrontOfKeys() {
+  if (model_ && !model_->OwnWindowsInFront() && isVisible()) KeepInFront(*this, SheetParentView());
+}
+
+// The window manager gives a window leaving the state its size from before the maximise: an
+// answer, not the user's resize, after which the model's own size is asked again.
+void WindowView::LeaveMaximisedFor(QSize restored) {
+  held_maximised_ = false;
+  leaving_maximised_ = true;  // until the window manager has taken the state away
   {
     Raised ours(applying_);
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
   }
-  // Leaving the state, the window manager gives the window back its earlier size first (the
-  // maximised size may already have reached the model).
-  const auto now = Steady::now();
-  asked_sizes_.push_back({before, now});
-  if (before_user_resize_.isValid()) asked_sizes_.push_back({before_user_resize_, now});
-  TakeSize(maximised);
+  LeaveMaximised(internalWinId());
+  if (restored.isValid()) asked_sizes_.push_back({restored, Steady::now()});
+  KeepInFrontOfKeys();
   desktop_.Schedule(*this);
 }
 
-// A maximise of a window whose design has no maximise button (the window manager offers one
-// anyway) is undone: the window leaves the state, and the window manager gives it back the place
-// and size it had, which the model kept.
+// A maximise of a window whose design has no maximise button is undone: the window leaves the
+// state, and the window manager gives it back the place and size it had, which the model kept.
 void WindowView::TurnBackMaximise() {
   turning_back_ = true;
   {
     Raised ours(applying_);
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
   }
+  LeaveMaximised(internalWinId());
   desktop_.Schedule(*this);
 }
 
@@ -507,12 +567,11 @@ void WindowView::TurnBackMaximise() {
 // manager sets it before it moves the window), starts the turning back.
 bool WindowView::TurningBack() {
   if (!model_) return false;
-  if (!turning_back_ && !model_->MaximizeButton() && WindowManagerMaximised(winId()))
-    TurnBackMaximise();
+  if (!turning_back_ && !model_->MaximizeButton() && ServerMaximised()) TurnBackMaximise();
   if (!turning_back_) return false;
   const bool back =
       geometry() == QRect(model_->Left(), model_->Top(), model_->Width(), model_->Height());
-  if (!back && (FillsScreen(size()) || WindowManagerMaximised(winId()))) return true;
+  if (!back && (FillsScreen(size()) || ServerMaximised())) return true;
   turning_back_ = false;
   asked_sizes_.clear();
   asked_places_.clear();

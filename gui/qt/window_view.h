@@ -78,6 +78,11 @@ class WindowView : public QWidget {
   // A menu of the program's has closed: a leave held while it was open is raised now if the
   // pointer is away from the window.
   void LeaveIfAway();
+  // The window manager rewrote the window's state (maximised, full screen, ...).
+  void WindowManagerStateChanged();
+  // The window manager holds the window maximised, as the user asked, with the size the model
+  // took from it: it lies under the keys (in its own layer) until it is no longer maximised.
+  bool HeldMaximised() const { return held_maximised_; }
 
  protected:
   bool event(QEvent* e) override;
@@ -98,9 +103,13 @@ class WindowView : public QWidget {
   void ShowPressed();
   void CheckPlace();
   void TakeSize(QSize now);
-  void Unmaximize();
+  void CheckMaximised();
+  bool ServerMaximised();
+  void LeaveMaximisedFor(QSize restored);
   void TurnBackMaximise();
   bool TurningBack();
+  void BringBack();
+  void KeepInFrontOfKeys();
   bool FillsScreen(QSize size) const;
   WindowView* SheetParentView() const;
   Qt::WindowFlags FlagsFor() const;
@@ -145,6 +154,12 @@ class WindowView : public QWidget {
   bool leave_held_ = false;       // the pointer left for a menu of the program's still open
   QSize before_user_resize_;      // the model's size before the last resize it took from the user
   bool turning_back_ = false;     // a maximise is being undone
+  bool held_maximised_ = false;   // maximised by the user, at a size the model took
+  bool leaving_maximised_ = false;  // asked to leave a maximise the model did not take
+  // The window manager's maximised state as last read from the server; read again only once the
+  // window manager has rewritten the state (or the window was shown afresh).
+  std::optional<bool> wm_maximised_;
+  int shows_applied_ = 0;  // the model's shows that Apply() has brought to the screen
 };
 
 }  // namespace gui::qt

@@ -7,11 +7,17 @@
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #endif
 
 namespace gui::qt {
@@ -25,25 +31,84 @@ xcb_connection_t* QtConnection() {
   return x11 ? x11->connection() : nullptr;
 }
 
+xcb_window_t Root(xcb_connection_t* c) {
+  return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
 void WriteTransientFor(xcb_connection_t* c, uint64_t window, xcb_window_t parent) {
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window),
                       XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parent);
   xcb_flush(c);
 }
 
-// The atoms named, asked together (one round trip).
-template <size_t N>
-std::array<xcb_atom_t, N> Atoms(xcb_connection_t* c, const std::array<const char*, N>& names) {
-  std::array<xcb_intern_atom_cookie_t, N> asked;
-  for (size_t i = 0; i < N; ++i)
+// The state atoms, interned once for the life of the application object (its connection to the
+// server): kept by an object the application owns, so a later application, on another server
+// perhaps, interns its own.
+struct StateAtoms : QObject {
+  xcb_atom_t state = XCB_ATOM_NONE;
+  xcb_atom_t vert = XCB_ATOM_NONE;
+  xcb_atom_t horz = XCB_ATOM_NONE;
+  xcb_atom_t full = XCB_ATOM_NONE;
+};
+
+const StateAtoms& AtomsOf(xcb_connection_t* c) {
+  static QPointer<StateAtoms> atoms;
+  if (atoms) return *atoms;
+  constexpr std::array<const char*, 4> names = {
+      "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+      "_NET_WM_STATE_FULLSCREEN"};
+  std::array<xcb_intern_atom_cookie_t, 4> asked;
+  for (size_t i = 0; i < names.size(); ++i)
     asked[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(names[i])), names[i]);
-  std::array<xcb_atom_t, N> atoms{};
-  for (size_t i = 0; i < N; ++i) {
+  std::array<xcb_atom_t, 4> got{};
+  for (size_t i = 0; i < names.size(); ++i) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, asked[i], nullptr);
-    atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    got[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     free(reply);
   }
-  return atoms;
+  atoms = new StateAtoms;
+  atoms->setParent(qGuiApp);
+  atoms->state = got[0], atoms->vert = got[1], atoms->horz = got[2], atoms->full = got[3];
+  return *atoms;
+}
+
+// _NET_WM_STATE's change of one state (EWMH: 0 remove, 1 add), as a pager or the client asks it.
+void AskState(xcb_connection_t* c, xcb_window_t window, uint32_t action, xcb_atom_t first,
+              xcb_atom_t second) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = AtomsOf(c).state;
+  message.data.data32[0] = action;
+  message.data.data32[1] = first;
+  message.data.data32[2] = second;
+  message.data.data32[3] = 1;  // from an application
+  xcb_send_event(c, 0, Root(c),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+}
+
+class StateWatch : public QAbstractNativeEventFilter {
+ public:
+  explicit StateWatch(std::function<void(uint64_t)> changed) : changed_(std::move(changed)) {}
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
+    xcb_connection_t* c = QtConnection();
+    if (c && property->atom == AtomsOf(c).state) changed_(property->window);
+    return false;
+  }
+
+ private:
+  std::function<void(uint64_t)> changed_;
+};
+
+std::unique_ptr<StateWatch>& Watch() {
+  static std::unique_ptr<StateWatch> watch;
+  return watch;
 }
 
 }  // namespace
@@ -63,7 +128,18 @@ void SetTransientForGroup(uint64_t window) {
 #if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
   xcb_connection_t* c = QtConnection();
   if (!c || !window) return;
-  WriteTransientFor(c, window, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root);
+  WriteTransientFor(c, window, Root(c));
+#else
+  (void)window;
+#endif
+}
+
+void ClearTransientFor(uint64_t window) {
+#if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
+  xcb_connection_t* c = QtConnection();
+  if (!c || !window) return;
+  xcb_delete_property(c, static_cast<xcb_window_t>(window), XCB_ATOM_WM_TRANSIENT_FOR);
+  xcb_flush(c);
 #else
   (void)window;
 #endif
@@ -73,17 +149,17 @@ bool WindowManagerMaximised(uint64_t window) {
 #if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
   xcb_connection_t* c = QtConnection();
   if (!c || !window) return false;
-  const auto atoms = Atoms<4>(c, {"_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
-                                  "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"});
+  const StateAtoms& atoms = AtomsOf(c);
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window), atoms[0], XCB_ATOM_ATOM, 0, 64),
+      c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window), atoms.state, XCB_ATOM_ATOM, 0, 64),
       nullptr);
   bool maximised = false;
   if (reply && reply->format == 32) {
     const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
     const int count = xcb_get_property_value_length(reply) / 4;
     for (int i = 0; i < count; ++i) {
-      if (std::find(atoms.begin() + 1, atoms.end(), states[i]) != atoms.end()) maximised = true;
+      if (states[i] == atoms.vert || states[i] == atoms.horz || states[i] == atoms.full)
+        maximised = true;
     }
   }
   free(reply);
@@ -91,6 +167,35 @@ bool WindowManagerMaximised(uint64_t window) {
 #else
   (void)window;
   return false;
+#endif
+}
+
+void LeaveMaximised(uint64_t window) {
+#if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
+  xcb_connection_t* c = QtConnection();
+  if (!c || !window) return;
+  const StateAtoms& atoms = AtomsOf(c);
+  const auto w = static_cast<xcb_window_t>(window);
+  AskState(c, w, 0, atoms.vert, atoms.horz);
+  AskState(c, w, 0, atoms.full, XCB_ATOM_NONE);
+  xcb_flush(c);
+#else
+  (void)window;
+#endif
+}
+
+void WatchWindowManagerStates(std::function<void(uint64_t window)> changed) {
+#if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
+  auto& watch = Watch();
+  if (watch) {
+    if (auto* app = QCoreApplication::instance()) app->removeNativeEventFilter(watch.get());
+    watch.reset();
+  }
+  if (!changed || !QtConnection()) return;
+  watch = std::make_unique<StateWatch>(std::move(changed));
+  QCoreApplication::instance()->installNativeEventFilter(watch.get());
+#else
+  (void)changed;
 #endif
 }
 

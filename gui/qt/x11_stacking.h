@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 namespace gui::qt {
 
@@ -12,9 +13,21 @@ void SetTransientFor(uint64_t window, uint64_t parent);
 // manager keeps it above every window of the program that is not such a transient, in the highest
 // of their layers, whichever of them shows; and it minimises it on its own, not with them.
 void SetTransientForGroup(uint64_t window);
+// Takes the hint away: the window goes back to its own layer, under windows kept above.
+void ClearTransientFor(uint64_t window);
 
-// Whether the window manager holds the window maximised or full screen now: _NET_WM_STATE as the
-// server has it, read afresh (Qt's own idea of the state may lag or lead it). False off X11.
+// Whether the window manager holds the window maximised (in either direction) or full screen:
+// _NET_WM_STATE as the server has it (Qt's own idea of the state may lag or lead it, and has no
+// word for a maximise in one direction). False off X11.
 bool WindowManagerMaximised(uint64_t window);
+// Asks the window manager to take the window out of every maximised and full-screen state; it
+// gives the window back the place and size it had before.
+void LeaveMaximised(uint64_t window);
+
+// Calls `changed` with a window's id each time the window manager rewrites the window's
+// _NET_WM_STATE (from the event, on the program's thread): the only time a state read from the
+// server can differ from the last one. One watch at a time; a new one replaces the last, an empty
+// function ends it. Nothing happens off X11.
+void WatchWindowManagerStates(std::function<void(uint64_t window)> changed);
 
 }  // namespace gui::qt

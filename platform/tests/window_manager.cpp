@@ -261,12 +261,25 @@ void WmClient::SendToWindowManager(uint32_t window, const char* type,
   XSync(d, False);
 }
 
-void WmClient::Maximize(uint32_t window) {
+namespace {
+// _NET_WM_STATE's actions.
+constexpr long kAdd = 1, kToggle = 2;
+}  // namespace
+
+void WmClient::Maximize(uint32_t window, Directions directions) {
   Display* d = D(display_);
-  // 1: add; source 2: a pager, as the user's hand.
+  const long vert = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  const long horz = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  // Source 2: a pager, as the user's hand.
+  SendToWindowManager(window, "_NET_WM_STATE",
+                      {kAdd, vert, directions == Directions::Both ? horz : 0, 2, 0});
+}
+
+void WmClient::ToggleMaximize(uint32_t window) {
+  Display* d = D(display_);
   SendToWindowManager(
       window, "_NET_WM_STATE",
-      {1, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+      {kToggle, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
        static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2, 0});
 }
 

@@ -78,8 +78,11 @@ class WmClient {
   // A configure request for the client's place (its frame's top left, as its gravity has it),
   // which the window manager carries out.
   void Move(uint32_t window, int x, int y);
-  // _NET_WM_STATE: add both maximised states.
-  void Maximize(uint32_t window);
+  // _NET_WM_STATE: the title bar's maximise button adds both maximised states, and toggles them
+  // once the window is maximised; openbox's middle click on it maximises vertically only.
+  enum class Directions { Both, Vertically };
+  void Maximize(uint32_t window, Directions directions = Directions::Both);
+  void ToggleMaximize(uint32_t window);
   // WM_CHANGE_STATE to iconic: the title bar's minimise button.
   void Minimize(uint32_t window);
   // _NET_ACTIVE_WINDOW from a pager: a window list's entry clicked (a minimised window comes back).
