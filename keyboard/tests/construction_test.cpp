@@ -237,6 +237,43 @@ TEST_F(ConstructionTest, KeysTheLayoutDoesNotCaptionKeepTheirDesignCaptionsThrou
   }
 }
 
+// What a window of the program covers last where it cannot open beside the keys: the keys that
+// typing a name or a number into it needs, found here by what they show or by their names.
+TEST_F(ConstructionTest, TheKeysTypingANameNeedsAreTheOnesKeptUncovered) {
+  // A few keys of a US layout, by their Mac key codes.
+  for (auto [code, character] : {std::pair{0x00, "a"}, {0x0C, "q"}, {0x06, "z"}, {0x2E, "m"},
+                                 {0x12, "1"}, {0x1D, "0"}})
+    fakes.keyboard_layout.set(code, character);
+  Start();
+  auto by_caption = [&](const std::string& caption) -> gui::RectControl* {
+    for (gui::Control* c : w().Elements("Tasto")) {
+      auto* key = dynamic_cast<gui::BevelButton*>(c);
+      if (key && key->DisplayCaption() == caption) return key;
+    }
+    return nullptr;
+  };
+  struct Row {
+    const char* key;  // a caption of the Tasto array, or a control's name
+    bool kept;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {"a", true}, {"q", true}, {"z", true}, {"m", true}, {"1", true}, {"0", true},
+      {"TastoSpazio", true}, {"TastoShift1", true}, {"TastoShift2", true}, {"TastoDel", true},
+      {"TastoRet", true},
+      {"f1", false}, {"f15", false}, {"TastoTab", false}, {"TastoLock", false},
+      {"TastoContr1", false}, {"TastoOpt1", false}, {"TastoCom2", false}, {"TastoSU", false},
+      {"TastoMINI", false}, {"TastoLabel", false},
+  };
+  // clang-format on
+  for (const Row& row : rows) {
+    gui::RectControl* c = by_caption(row.key);
+    if (!c) c = w().FindAs<gui::RectControl>(row.key);
+    ASSERT_NE(c, nullptr) << row.key;
+    EXPECT_EQ(c->KeepUncovered(), row.kept) << row.key;
+  }
+}
+
 TEST_F(ConstructionTest, TimersStartOffWithTheirDesignPeriods) {
   const std::vector<std::pair<gui::Timer*, int>> timers = {
       {w().TimerMenu1, 200},

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QTimer>
+#include <optional>
 
 #include "gui/qt/tests/tiny_window.h"
 
@@ -105,25 +106,34 @@ TEST_F(Loop, TheDeadlineTimerStandsAtTheNextDueCallAndRunsIt) {
 }
 
 TEST_F(Loop, ATimerStartedInsideALoopOfQtsOwnRunsWhileThatLoopLasts) {
-  // The model's wait armed no deadline (nothing was due); inside a dialog's loop a handler starts a
-  // timer (a pointer resting on the mini window does): it must run before the dialog ends.
-  app.Loop().turn(0);
-  ASSERT_EQ(desktop.DeadlineIn(), std::nullopt);
-  bool ran = false;
-  QEventLoop dialog;
-  QTimer::singleShot(0, [&] {
-    clock.call_after(10, [&] {
-      ran = true;
-      dialog.quit();
+  // Inside a dialog's loop a handler starts a timer (a pointer resting on the mini window does): it
+  // must run before the dialog ends, whether the model's wait armed no deadline (nothing was due)
+  // or one for a later call (a dwell, a countdown).
+  for (const bool later_armed : {false, true}) {
+    SCOPED_TRACE(later_armed ? "a later call armed" : "nothing armed");
+    bool later_ran = false;
+    std::optional<gui::Clock::CallId> later;
+    if (later_armed) later = clock.call_after(60'000, [&] { later_ran = true; });
+    app.Loop().turn(0);
+    ASSERT_EQ(desktop.DeadlineIn().has_value(), later_armed);
+    bool ran = false;
+    QEventLoop dialog;
+    QTimer::singleShot(0, [&] {
+      clock.call_after(10, [&] {
+        ran = true;
+        dialog.quit();
+      });
+      clock.sleep(10);  // the time passes; only the desktop's deadline runs the call
     });
-    clock.sleep(10);  // the time passes; only the desktop's deadline runs the call
-  });
-  QTimer bound;  // should the call never run, the loop ends all the same
-  bound.setSingleShot(true);
-  QObject::connect(&bound, &QTimer::timeout, &dialog, &QEventLoop::quit);
-  bound.start(10'000);
-  dialog.exec();
-  EXPECT_TRUE(ran);
+    QTimer bound;  // should the call never run, the loop ends all the same
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &dialog, &QEventLoop::quit);
+    bound.start(10'000);
+    dialog.exec();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(later_ran);
+    if (later) clock.cancel(*later);
+  }
 }
 
 TEST_F(Loop, QuitAskedFromAQtEventEndsTheModelsLoop) {

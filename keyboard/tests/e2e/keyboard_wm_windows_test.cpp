@@ -335,14 +335,17 @@ TEST_F(KeyboardUnderWindowManager, TheMiniWindowIsNeverCoveredByAWindowOfTheProg
   })) << "the label manager covers the mini window";
 }
 
-// How much of the keys the keyboard keeps uncovered (letters, digits, space, Shift, Del, Ret) a
-// frame on the screen covers.
-int KeptKeysCovered(keyboard::KeyboardWindow& k, const WmClient::Rect& frame) {
+// How much of the keys that typing a name or a number needs (the letters, the digits, space, both
+// Shift keys, Del and Ret), found by what they show, a frame on the screen covers.
+int NeededKeysCovered(keyboard::KeyboardWindow& k, const WmClient::Rect& frame) {
+  std::vector<gui::RectControl*> needed;
+  for (char c = 'a'; c <= 'z'; ++c) needed.push_back(&KeyShowing(std::string(1, c)));
+  for (char c = '0'; c <= '9'; ++c) needed.push_back(&KeyShowing(std::string(1, c)));
+  for (const char* name : {"TastoSpazio", "TastoShift1", "TastoShift2", "TastoDel", "TastoRet"})
+    needed.push_back(&k.Get<gui::RectControl>(name));
   const QRect f(frame.x, frame.y, frame.width, frame.height);
   int covered = 0;
-  for (int i = 0; i < k.ControlCount(); ++i) {
-    auto* c = dynamic_cast<gui::RectControl*>(&k.ControlAt(i));
-    if (!c || !c->KeepUncovered() || !c->Shown()) continue;
+  for (gui::RectControl* c : needed) {
     const QRect both =
         f.intersected(QRect(k.Left() + c->Left(), k.Top() + c->Top(), c->Width(), c->Height()));
     if (!both.isEmpty()) covered += both.width() * both.height();
@@ -363,7 +366,7 @@ TEST_F(KeyboardUnderWindowManager, WithNoRoomBesideTheKeysAWindowCoversTheLeastN
   auto expect_least = [&](uint32_t window, const std::string& what) {
     WmClient::Rect frame = hand->Frame(window), mirrored = frame;
     mirrored.x = frame.x + frame.width / 2 < 512 ? 1024 - frame.width : 0;
-    EXPECT_LE(KeptKeysCovered(k, frame), KeptKeysCovered(k, mirrored))
+    EXPECT_LE(NeededKeysCovered(k, frame), NeededKeysCovered(k, mirrored))
         << what << " at " << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
   };
   bool checked = false;
