@@ -98,9 +98,19 @@ class Desktop : public Backend {
   // room, and where it has none, covering the least of what they keep uncovered.
   // `own_frame`: the window's frame where the window manager has drawn it already.
   QPoint PlaceInFront(const QRect& want, const QMargins* own_frame = nullptr) const;
-  // A window of OwnWindowsInFront came up: the program's windows covering what it keeps uncovered
-  // move aside.
+  // A window of OwnWindowsInFront came up, or the program changed its place or size: the
+  // program's windows covering what it keeps uncovered move aside.
   void OwnWindowsInFrontShown(WindowView& shown);
+  // The user moved or resized a window: a window of the program that the user's move leaves over
+  // what the keys keep uncovered (the keys moved over it, or it over them) lies under the keys, so
+  // they stay in view and in reach, until it no longer covers them.
+  void UserPlaced(WindowView& placed);
+  // Whether a shown window of the program covers what a shown window of OwnWindowsInFront keeps
+  // uncovered.
+  bool CoversKeys(const QWidget& window) const;
+  // The windows of OwnWindowsInFront shown now are raised in their layer (over a floating window
+  // of the program that went under them).
+  void RaiseKeys();
   // A dialog of the toolkit's own opens where PlaceInFront puts it, centred as the toolkit would.
   void OpenInFront(QWidget& dialog);
 

@@ -108,9 +108,14 @@ void Desktop::OwnWindowsInFrontShown(WindowView& shown) {
     // A window the user maximised lies under the keys until it is no longer maximised.
     if (!view || window->OwnWindowsInFront() || !view->isVisible() || view->HeldMaximised())
       continue;
-    if (!CoversKept(view->frameGeometry(), area)) continue;
+    if (!CoversKept(view->frameGeometry(), area)) {
+      // The keys moved off a window that lay under them: in front again.
+      if (view->UserOverKeys() && !CoversKeys(*view)) view->SetUserOverKeys(false);
+      continue;
+    }
     const auto own = DrawnFrame(*view);
     const QPoint at = PlaceInFront(view->geometry(), own ? &*own : nullptr);
+    view->SetUserOverKeys(false);
     window->SetLeft(at.x());
     window->SetTop(at.y());
   }
@@ -118,6 +123,32 @@ void Desktop::OwnWindowsInFrontShown(WindowView& shown) {
     const auto own = DrawnFrame(*dialog);
     if (CoversKept(dialog->frameGeometry(), area))
       MoveClientTo(*dialog, PlaceInFront(dialog->geometry(), own ? &*own : nullptr));
+  }
+}
+
+bool Desktop::CoversKeys(const QWidget& window) const {
+  const QRect frame = window.frameGeometry();
+  for (const InFrontOf& area : InFrontAreas(TypicalFrame())) {
+    if (CoversKept(frame, area)) return true;
+  }
+  return false;
+}
+
+void Desktop::UserPlaced(WindowView& placed) {
+  if (!app_ || !placed.Model()) return;
+  if (!placed.Model()->OwnWindowsInFront()) {
+    placed.SetUserOverKeys(CoversKeys(placed) && !placed.AtProgramsPlace());
+    return;
+  }
+  for (const auto& [window, view] : views_) {
+    if (!window->OwnWindowsInFront() && view->isVisible())
+      view->SetUserOverKeys(CoversKeys(*view));
+  }
+}
+
+void Desktop::RaiseKeys() {
+  for (const auto& [window, view] : views_) {
+    if (window->OwnWindowsInFront() && window->Visible() && view->isVisible()) view->raise();
   }
 }
 

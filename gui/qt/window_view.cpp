@@ -190,13 +190,18 @@ void WindowView::Apply() {
   QRect want(w.Left(), w.Top(), w.Width(), w.Height());
   // A maximise being turned back: the window manager gives back the place and size itself.
   if (geometry() != want && !turning_back_) {
-    if (isVisible()) {
+    const bool shown = isVisible();
+    if (shown) {
       // Mapped: the window manager answers, later, with what it made of the ask.
       const auto now = Steady::now();
       if (geometry().size() != want.size()) asked_sizes_.push_back({want.size(), now});
       if (geometry().topLeft() != want.topLeft()) asked_places_.push_back({want.topLeft(), now});
     }
     setGeometry(want);
+    programs_place_ = want;
+    // The keys grew or moved by a command: what they now cover moves aside, as when they come up.
+    if (shown && w.Visible() && w.OwnWindowsInFront()) desktop_.OwnWindowsInFrontShown(*this);
+    if (!model_) return;
   }
   // Each show by the program brings the window back as designed, whatever the desktop made of it
   // meanwhile (minimised, maximised, behind others).
@@ -206,7 +211,7 @@ void WindowView::Apply() {
     // A window the window manager minimised or maximised before it was hidden would come back so.
     const Qt::WindowStates away = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
     if (windowState() & away) setWindowState(windowState() & ~away);
-    held_maximised_ = leaving_maximised_ = false;
+    held_maximised_ = leaving_maximised_ = user_over_keys_ = under_keys_ = false;
     wm_maximised_.reset();
     WindowView* parent = SheetParentView();
     if (!w.OwnWindowsInFront()) KeepInFront(*this, parent);
@@ -234,7 +239,18 @@ void WindowView::Apply() {
 void WindowView::BringBack() {
   const Qt::WindowStates away = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
   if (windowState() & away) setWindowState(windowState() & ~away);
-  if (held_maximised_ || ServerMaximised()) LeaveMaximised(internalWinId());
+  if (held_maximised_ || ServerMaximised()) {
+    // The window manager gives it back its place and size from before the maximise.
+    LeaveMaximised(internalWinId());
+  } else if (user_over_keys_) {
+    // Over the keys by the user's doing: beside them, as when it first showed.
+    Window& w = *model_;
+    const QPoint at = desktop_.PlaceInFront(QRect(w.Left(), w.Top(), w.Width(), w.Height()));
+    SetUserOverKeys(false);
+    w.SetLeft(at.x());
+    w.SetTop(at.y());
+    if (!model_) return;
+  }
   raise();
   if (model_->Frame() != 7) activateWindow();
 }
@@ -472,6 +488,7 @@ void WindowView::TakeSize(QSize now) {
   if (!model_) return;
   if (held_maximised_ && QSize(model_->Width(), model_->Height()) != now)
     LeaveMaximisedFor(before_user_resize_);
+  desktop_.UserPlaced(*this);
   desktop_.Schedule(*this);
 }
 
@@ -520,17 +537,34 @@ void WindowView::CheckMaximised() {
   if (!maximised) leaving_maximised_ = false;
   if (maximised && !held_maximised_ && !leaving_maximised_) {
     held_maximised_ = true;
-    if (!model_->OwnWindowsInFront()) ClearTransientFor(internalWinId());
+    ApplyLayer();
     // The size may have come before the state.
     if (size() != QSize(model_->Width(), model_->Height())) TakeSize(size());
   } else if (!maximised && held_maximised_) {
     held_maximised_ = false;
-    KeepInFrontOfKeys();
+    ApplyLayer();
   }
 }
 
-void WindowView::KeepInFrontOfKeys() {
-  if (model_ && !model_->OwnWindowsInFront() && isVisible()) KeepInFront(*this, SheetParentView());
+// In front of the keys, the program's place for its windows; under them (in its own layer) while
+// the user has it maximised or over what they keep uncovered. A sheet stays over its window.
+void WindowView::ApplyLayer() {
+  if (!model_ || model_->OwnWindowsInFront() || model_->Frame() == 8 || !isVisible()) return;
+  const bool under = held_maximised_ || user_over_keys_;
+  if (under == under_keys_) return;
+  under_keys_ = under;
+  if (under) {
+    ClearTransientFor(internalWinId());
+    desktop_.RaiseKeys();  // a floating window shares their layer
+  } else {
+    KeepInFront(*this, SheetParentView());
+  }
+}
+
+void WindowView::SetUserOverKeys(bool over) {
+  if (over == user_over_keys_) return;
+  user_over_keys_ = over;
+  ApplyLayer();
 }
 
 // The window manager gives a window leaving the state its size from before the maximise: an
@@ -544,7 +578,7 @@ void WindowView::LeaveMaximisedFor(QSize restored) {
   }
   LeaveMaximised(internalWinId());
   if (restored.isValid()) asked_sizes_.push_back({restored, Steady::now()});
-  KeepInFrontOfKeys();
+  ApplyLayer();
   desktop_.Schedule(*this);
 }
 
@@ -607,6 +641,7 @@ void WindowView::CheckPlace() {
   }
   if (Consume(asked_places_, now)) return;
   model_->UserMove(now.x(), now.y());
+  if (model_) desktop_.UserPlaced(*this);
 }
 
 void WindowView::closeEvent(QCloseEvent* e) {

@@ -83,6 +83,12 @@ class WindowView : public QWidget {
   // The window manager holds the window maximised, as the user asked, with the size the model
   // took from it: it lies under the keys (in its own layer) until it is no longer maximised.
   bool HeldMaximised() const { return held_maximised_; }
+  // The user left the window over what the keys keep uncovered: it lies under them while it does.
+  bool UserOverKeys() const { return user_over_keys_; }
+  // Where the program last put the window (a window the window manager gives back its earlier
+  // place, after a maximise, is there by the program's doing, not the user's).
+  bool AtProgramsPlace() const { return geometry() == programs_place_; }
+  void SetUserOverKeys(bool over);
 
  protected:
   bool event(QEvent* e) override;
@@ -109,7 +115,7 @@ class WindowView : public QWidget {
   void TurnBackMaximise();
   bool TurningBack();
   void BringBack();
-  void KeepInFrontOfKeys();
+  void ApplyLayer();
   bool FillsScreen(QSize size) const;
   WindowView* SheetParentView() const;
   Qt::WindowFlags FlagsFor() const;
@@ -156,6 +162,9 @@ class WindowView : public QWidget {
   bool turning_back_ = false;     // a maximise is being undone
   bool held_maximised_ = false;   // maximised by the user, at a size the model took
   bool leaving_maximised_ = false;  // asked to leave a maximise the model did not take
+  bool user_over_keys_ = false;
+  QRect programs_place_;
+  bool under_keys_ = false;  // as last applied: out of the program's place in front of the keys
   // The window manager's maximised state as last read from the server; read again only once the
   // window manager has rewritten the state (or the window was shown afresh).
   std::optional<bool> wm_maximised_;

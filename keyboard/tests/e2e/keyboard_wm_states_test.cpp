@@ -28,13 +28,6 @@ class WindowStates : public KeyboardUnderWindowManager {
     hand->Minimize(Xid(w));
     ASSERT_TRUE(WaitFor([&] { return Minimised(Server(w)); })) << w.Title();
   }
-  // Whether `front` is above `back` in the window manager's stacking order.
-  bool Above(uint32_t front, uint32_t back) {
-    const auto order = hand->Stacking();
-    const auto f = std::find(order.begin(), order.end(), front);
-    const auto b = std::find(order.begin(), order.end(), back);
-    return f != order.end() && b != order.end() && f > b;
-  }
 };
 
 // The keys minimised from their title bar with self-minimising on: the countdown brings up the
@@ -204,7 +197,10 @@ TEST_F(WindowStates, AMaximiseTheDesignOffersTogglesBackAndLeavesTheKeysInView) 
           << Server(w).y << ", the model " << w.Width() << "x" << w.Height() << " at " << w.Left()
           << "," << w.Top();
       EXPECT_TRUE(WaitFor([&] { return Above(Xid(w), mini.Visible() ? Xid(mini) : Xid(k)); }))
-          << "not in front of the keys again";
+          << "round " << round << ": not in front of the keys again; transient for "
+          << hand->TransientFor(Xid(w)) << (View(w).UserOverKeys() ? ", over the keys" : "")
+          << (View(w).HeldMaximised() ? ", maximised" : "") << " at " << w.Left() << ","
+          << w.Top();
     }
     ClickOn(mini.Get<gui::RectControl>("StaticText1"));
     ASSERT_TRUE(Settles(k));

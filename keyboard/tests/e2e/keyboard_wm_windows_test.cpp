@@ -335,6 +335,46 @@ TEST_F(KeyboardUnderWindowManager, TheMiniWindowIsNeverCoveredByAWindowOfTheProg
   })) << "the label manager covers the mini window";
 }
 
+// The program never leaves a window of its own over the keys, but the user may: a window the user
+// moves over them, or the keys moved over a window, goes under them (the keys stay in view and in
+// reach) until it is off them again; the keys grown by a command move what they would cover aside.
+TEST_F(KeyboardUnderWindowManager, WhatTheUserPutsOverTheKeysGoesUnderThemWhatTheProgramPutsMoves) {
+  auto& k = Finestra1();
+  k.SetLeft(20), k.SetTop(40);
+  ASSERT_TRUE(WaitFor([&] { return Agrees(k) && Server(k).y == 40; }));
+  program->Choose("KeyboardOther");
+  auto& other = keyboard::AltraDimensione();
+  ASSERT_TRUE(Settles(other));
+  ExpectInFrontAndBeside(Xid(other), Xid(k), "opened");
+  const WmClient::Rect was = hand->Frame(Xid(other));
+
+  hand->Move(Xid(other), k.Left() + 60, k.Top() + 40);  // over the letters
+  EXPECT_TRUE(WaitFor([&] { return Agrees(other) && Above(Xid(k), Xid(other)); }))
+      << "a window moved over the keys stays over them";
+  hand->Move(Xid(other), was.x, was.y);
+  EXPECT_TRUE(WaitFor([&] { return Agrees(other) && Above(Xid(other), Xid(k)); }))
+      << "moved off the keys, it is not in front again";
+
+  // The keys moved over it, then back.
+  const WmClient::Rect keys = hand->Frame(Xid(k));
+  hand->Move(Xid(k), was.x - 40, was.y - 30);
+  EXPECT_TRUE(WaitFor([&] { return Agrees(k) && Above(Xid(k), Xid(other)); }))
+      << "the keys moved over the window are under it";
+  hand->Move(Xid(k), keys.x, keys.y);
+  EXPECT_TRUE(WaitFor([&] { return Agrees(k) && Above(Xid(other), Xid(k)); }));
+
+  // Grown by a command over it: it moves aside.
+  other.SetLeft(k.Left() + k.Width() + 20);
+  other.SetTop(k.Top() + 10);
+  ASSERT_TRUE(WaitFor([&] { return Agrees(other) && Server(other).y == other.Top(); }));
+  ExpectInFrontAndBeside(Xid(other), Xid(k), "beside the keys");
+  program->Choose("AspettoTastieraestesa");
+  program->Choose("KeyboardLargeSize");
+  ASSERT_TRUE(Settles(k));
+  ExpectInFrontAndBeside(Xid(other), Xid(k), "the keys grown");
+  other.Close();
+}
+
 // How much of the keys that typing a name or a number needs (the letters, the digits, space, both
 // Shift keys, Del and Ret), found by what they show, a frame on the screen covers.
 int NeededKeysCovered(keyboard::KeyboardWindow& k, const WmClient::Rect& frame) {

@@ -241,6 +241,14 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     if (view) view->removeEventFilter(&released);
   }
 
+  // Whether the client window `front` is above `back` in the window manager's stacking order.
+  bool Above(uint32_t front, uint32_t back) {
+    const auto order = hand->Stacking();
+    const auto f = std::find(order.begin(), order.end(), front);
+    const auto b = std::find(order.begin(), order.end(), back);
+    return f != order.end() && b != order.end() && f > b;
+  }
+
   // Empty when the client window `front` is above the client window `keys` in the window
   // manager's stacking order and their frames do not overlap; else what is wrong.
   std::string InFrontAndBeside(uint32_t front, uint32_t keys) {
