@@ -141,9 +141,9 @@ Desktop::Desktop(int& argc, char** argv) {
   // deadline armed when that loop began: before Qt sleeps, the deadline is brought forward to it.
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                    deadline_.get(), [this] { ArmForNextDue(); });
-  WatchWindowManagerStates([this](uint64_t id) {
+  WatchWindowManager([this](uint64_t id, WindowManagerChange change) {
     for (const auto& [window, view] : views_) {
-      if (static_cast<uint64_t>(view->internalWinId()) == id) view->WindowManagerStateChanged();
+      if (static_cast<uint64_t>(view->internalWinId()) == id) view->WindowManagerChanged(change);
     }
   });
 }
@@ -158,7 +158,7 @@ char* default_argv[] = {default_name, nullptr};
 Desktop::Desktop() : Desktop(default_argc, default_argv) {}
 
 Desktop::~Desktop() {
-  WatchWindowManagerStates(nullptr);
+  WatchWindowManager(nullptr);
   if (fonts_.valid()) fonts_.wait();
   for (auto& [window, view] : views_) delete view;
   for (WindowView* view : dead_) delete view;

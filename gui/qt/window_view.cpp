@@ -10,8 +10,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 #include "gui/application.h"
 #include "gui/bevel_button.h"
@@ -207,15 +209,25 @@ void WindowView::Apply() {
   // meanwhile (minimised, maximised, behind others).
   const bool shown_again = w.Visible() && w.Shows() != shows_applied_;
   shows_applied_ = w.Shows();
-  if (w.Visible() && !isVisible()) {
-    // A window the window manager minimised or maximised before it was hidden would come back so.
-    const Qt::WindowStates away = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (windowState() & away) setWindowState(windowState() & ~away);
+  if (w.Visible() && !isVisible() && withdrawing_) {
+    // Hidden a moment ago: mapped again only once the window manager is done with it, whose
+    // withdrawal, coming after, would take away the state set for the new showing (keep-above).
+    const int wait = ++withdraw_waits_;
+    QTimer::singleShot(kAskLife, this, [this, wait] {
+      if (wait != withdraw_waits_ || !std::exchange(withdrawing_, false)) return;
+      desktop_.Schedule(*this);
+    });
+  } else if (w.Visible() && !isVisible()) {
     held_maximised_ = leaving_maximised_ = user_over_keys_ = under_keys_ = false;
     wm_maximised_.reset();
     WindowView* parent = SheetParentView();
     if (!w.OwnWindowsInFront()) KeepInFront(*this, parent);
     show();
+    // A window the window manager minimised or maximised before it was hidden comes back so: it
+    // leaves the state once mapped (the toolkit maps a window leaving the minimised state at once,
+    // before writing the states of its showing).
+    const Qt::WindowStates away = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & away) setWindowState(windowState() & ~away);
     if (!w.OwnWindowsInFront()) KeepInFront(*this, parent);
     // The window system may place it elsewhere than asked, without telling as a move.
     QMetaObject::invokeMethod(
@@ -227,6 +239,7 @@ void WindowView::Apply() {
     if (w.OwnWindowsInFront()) desktop_.OwnWindowsInFrontShown(*this);
   } else if (!w.Visible() && isVisible()) {
     hide();
+    withdrawing_ = managed_;
     turning_back_ = false;  // shown again where the model has it
   } else if (shown_again) {
     BringBack();
@@ -511,9 +524,20 @@ void WindowView::changeEvent(QEvent* e) {
   CheckMaximised();
 }
 
-void WindowView::WindowManagerStateChanged() {
-  wm_maximised_.reset();
-  if (model_ && !applying_ && isVisible()) CheckMaximised();
+void WindowView::WindowManagerChanged(WindowManagerChange change) {
+  switch (change) {
+    case WindowManagerChange::State:
+      wm_maximised_.reset();
+      if (model_ && !applying_ && isVisible()) CheckMaximised();
+      break;
+    case WindowManagerChange::Managed:
+      managed_ = true;
+      break;
+    case WindowManagerChange::Withdrawn:
+      managed_ = false;
+      if (std::exchange(withdrawing_, false)) desktop_.Schedule(*this);
+      break;
+  }
 }
 
 bool WindowView::ServerMaximised() {

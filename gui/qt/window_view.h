@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui/qt/bevel_faces.h"
+#include "gui/qt/x11_stacking.h"
 
 namespace gui {
 class BevelButton;
@@ -78,8 +79,9 @@ class WindowView : public QWidget {
   // A menu of the program's has closed: a leave held while it was open is raised now if the
   // pointer is away from the window.
   void LeaveIfAway();
-  // The window manager rewrote the window's state (maximised, full screen, ...).
-  void WindowManagerStateChanged();
+  // What the window manager did to the window: rewrote its state (maximised, full screen, ...),
+  // took it on, or was done with it after a hide.
+  void WindowManagerChanged(WindowManagerChange change);
   // The window manager holds the window maximised, as the user asked, with the size the model
   // took from it: it lies under the keys (in its own layer) until it is no longer maximised.
   bool HeldMaximised() const { return held_maximised_; }
@@ -169,6 +171,9 @@ class WindowView : public QWidget {
   // window manager has rewritten the state (or the window was shown afresh).
   std::optional<bool> wm_maximised_;
   int shows_applied_ = 0;  // the model's shows that Apply() has brought to the screen
+  bool managed_ = false;      // the window manager has it (WM_STATE)
+  bool withdrawing_ = false;  // hidden, and the window manager not yet done with it
+  int withdraw_waits_ = 0;    // bounds each wait for a withdrawal the window manager never tells
 };
 
 }  // namespace gui::qt

@@ -45,6 +45,7 @@ void WriteTransientFor(xcb_connection_t* c, uint64_t window, xcb_window_t parent
 // server): kept by an object the application owns, so a later application, on another server
 // perhaps, interns its own.
 struct StateAtoms : QObject {
+  xcb_atom_t wm_state = XCB_ATOM_NONE;
   xcb_atom_t state = XCB_ATOM_NONE;
   xcb_atom_t vert = XCB_ATOM_NONE;
   xcb_atom_t horz = XCB_ATOM_NONE;
@@ -54,13 +55,13 @@ struct StateAtoms : QObject {
 const StateAtoms& AtomsOf(xcb_connection_t* c) {
   static QPointer<StateAtoms> atoms;
   if (atoms) return *atoms;
-  constexpr std::array<const char*, 4> names = {
+  constexpr std::array<const char*, 5> names = {
       "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-      "_NET_WM_STATE_FULLSCREEN"};
-  std::array<xcb_intern_atom_cookie_t, 4> asked;
+      "_NET_WM_STATE_FULLSCREEN", "WM_STATE"};
+  std::array<xcb_intern_atom_cookie_t, 5> asked;
   for (size_t i = 0; i < names.size(); ++i)
     asked[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(names[i])), names[i]);
-  std::array<xcb_atom_t, 4> got{};
+  std::array<xcb_atom_t, 5> got{};
   for (size_t i = 0; i < names.size(); ++i) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, asked[i], nullptr);
     got[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -69,6 +70,7 @@ const StateAtoms& AtomsOf(xcb_connection_t* c) {
   atoms = new StateAtoms;
   atoms->setParent(qGuiApp);
   atoms->state = got[0], atoms->vert = got[1], atoms->horz = got[2], atoms->full = got[3];
+  atoms->wm_state = got[4];
   return *atoms;
 }
 
@@ -91,19 +93,28 @@ void AskState(xcb_connection_t* c, xcb_window_t window, uint32_t action, xcb_ato
 
 class StateWatch : public QAbstractNativeEventFilter {
  public:
-  explicit StateWatch(std::function<void(uint64_t)> changed) : changed_(std::move(changed)) {}
+  explicit StateWatch(std::function<void(uint64_t, WindowManagerChange)> changed)
+      : changed_(std::move(changed)) {}
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
     xcb_connection_t* c = QtConnection();
-    if (c && property->atom == AtomsOf(c).state) changed_(property->window);
+    if (!c) return false;
+    const StateAtoms& atoms = AtomsOf(c);
+    if (property->atom == atoms.state) {
+      changed_(property->window, WindowManagerChange::State);
+    } else if (property->atom == atoms.wm_state) {
+      changed_(property->window, property->state == XCB_PROPERTY_DELETE
+                                     ? WindowManagerChange::Withdrawn
+                                     : WindowManagerChange::Managed);
+    }
     return false;
   }
 
  private:
-  std::function<void(uint64_t)> changed_;
+  std::function<void(uint64_t, WindowManagerChange)> changed_;
 };
 
 std::unique_ptr<StateWatch>& Watch() {
@@ -184,7 +195,7 @@ void LeaveMaximised(uint64_t window) {
 #endif
 }
 
-void WatchWindowManagerStates(std::function<void(uint64_t window)> changed) {
+void WatchWindowManager(std::function<void(uint64_t, WindowManagerChange)> changed) {
 #if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
   auto& watch = Watch();
   if (watch) {

@@ -24,10 +24,15 @@ bool WindowManagerMaximised(uint64_t window);
 // gives the window back the place and size it had before.
 void LeaveMaximised(uint64_t window);
 
-// Calls `changed` with a window's id each time the window manager rewrites the window's
-// _NET_WM_STATE (from the event, on the program's thread): the only time a state read from the
-// server can differ from the last one. One watch at a time; a new one replaces the last, an empty
-// function ends it. Nothing happens off X11.
-void WatchWindowManagerStates(std::function<void(uint64_t window)> changed);
+// What the window manager did to a window of the program's, as its properties tell.
+enum class WindowManagerChange {
+  State,      // rewrote _NET_WM_STATE: a state read from the server can differ from the last
+  Managed,    // set WM_STATE: it manages the window
+  Withdrawn,  // took WM_STATE away: done with the window, which may be mapped again
+};
+// Calls `changed` with a window's id and what changed (from the event, on the program's thread).
+// One watch at a time; a new one replaces the last, an empty function ends it. Nothing happens off
+// X11.
+void WatchWindowManager(std::function<void(uint64_t window, WindowManagerChange)> changed);
 
 }  // namespace gui::qt

@@ -103,6 +103,14 @@ Openbox::Openbox(const std::string& display) {
   ok_ = ok_ && access(ready.c_str(), F_OK) == 0;
 }
 
+void Openbox::Hold() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void Openbox::Release() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 Openbox::~Openbox() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);

@@ -20,6 +20,10 @@ class Openbox {
   Openbox& operator=(const Openbox&) = delete;
 
   bool ok() const { return ok_; }
+  // Holds the window manager still (SIGSTOP) and lets it go on: what is asked of it meanwhile
+  // waits, as on a machine too loaded to run it.
+  void Hold();
+  void Release();
 
  private:
   pid_t pid_ = -1;

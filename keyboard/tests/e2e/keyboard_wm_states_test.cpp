@@ -64,6 +64,24 @@ TEST_F(WindowStates, TheKeysMinimisedFromTheTitleBarComeBackThroughTheMiniWindow
   }
 }
 
+// A window hidden and shown again before the window manager has done with it (a loaded machine)
+// is mapped only once it has: its late withdrawal would otherwise take away the keys' keep-above.
+TEST_F(WindowStates, KeysShownAgainBeforeTheWindowManagerHasWithdrawnThemStayAbove) {
+  auto& k = Finestra1();
+  auto& mini = keyboard::Finestra2();
+  ASSERT_TRUE(Settles(k));
+  wm->Hold();
+  k.Hide();  // what the mini key does
+  mini.Show();
+  for (int i = 0; i < 5; ++i) Turn();
+  mini.Hide();  // what a click on the mini window does
+  k.Show();
+  for (int i = 0; i < 5; ++i) Turn();
+  wm->Release();
+  EXPECT_TRUE(WaitFor([&] { return Normal(k) && !Server(mini).viewable; }))
+      << "the keys are " << Describe(Server(k));
+}
+
 // A command (or key) that shows a window brings it back where the user minimised it: Other size,
 // the label manager, About and Preferences opened from the Pref key.
 TEST_F(WindowStates, ACommandThatShowsAWindowBringsItBackFromMinimised) {

@@ -210,9 +210,13 @@ class KeyboardUnderWindowManager : public ::testing::Test {
         << (receiver->has_focus() ? "" : std::to_string(receiver->focused_window()))
         << ", the keyboard is window " << Xid(k);
   }
+  // How the server has a window: mapped or not, its size and place, its window manager's states.
   static std::string Describe(const WindowState& s) {
-    return std::string(s.viewable ? "mapped " : "unmapped ") + std::to_string(s.width) + "x" +
-           std::to_string(s.height);
+    std::string out = std::string(s.viewable ? "mapped " : "unmapped ") + std::to_string(s.width) +
+                      "x" + std::to_string(s.height) + " at " + std::to_string(s.x) + "," +
+                      std::to_string(s.y);
+    for (const std::string& state : s.net_states) out += " " + state;
+    return out;
   }
 
   Events Click(gui::RectControl& key, size_t expected) {
