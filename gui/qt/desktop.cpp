@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <utility>
 
@@ -126,7 +127,8 @@ Desktop::Handling::~Handling() {
 Desktop::Desktop(int& argc, char** argv) {
   if (!QApplication::instance()) own_qapp_ = std::make_unique<QApplication>(argc, argv);
   // The font list takes the font configuration read whole, a good part of a start-up: read while
-  // the program builds its windows, by the time it asks (the database is thread-safe).
+  // the program builds and shows its windows (the database is thread-safe; drawing text waits for
+  // the font configuration all the same, but not the windows' mapping).
   fonts_ = std::async(std::launch::async, [] {
     std::vector<std::string> out;
     for (const QString& family : QFontDatabase::families()) out.push_back(family.toStdString());
@@ -568,6 +570,10 @@ std::vector<ScreenInfo> Desktop::Screens() {
 std::vector<std::string> Desktop::Fonts() {
   if (fonts_.valid()) font_list_ = fonts_.get();
   return font_list_;
+}
+
+bool Desktop::FontsAtHand() {
+  return !fonts_.valid() || fonts_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 bool Desktop::ModalIdle(Window&) {

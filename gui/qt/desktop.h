@@ -124,6 +124,7 @@ class Desktop : public Backend {
   void SetClipboardText(const std::string& text) override;
   std::vector<ScreenInfo> Screens() override;
   std::vector<std::string> Fonts() override;
+  bool FontsAtHand() override;
   bool ModalIdle(Window& modal) override;
 
   // Counts Qt events being handled by our widgets: a closed window's widget is deleted only when
