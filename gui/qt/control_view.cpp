@@ -48,7 +48,7 @@ constexpr int kDefaultPixelSize = 12;  // what a design's default size (0) stand
 
 int PixelSize(double size) {
   if (!(size > 0)) return kDefaultPixelSize;
-  return static_cast<int>(std::clamp(std::lround(size), 1L, 1000L));
+  return static_cast<int>(std::clamp(std::lround(size), 1L, std::lround(kLargestTextSize)));
 }
 const char* const kPicture = "qbPicture";
 // A text run's size as the model gave it, beside the whole pixel size it is drawn at.
