@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <utility>
 
@@ -126,14 +125,6 @@ Desktop::Handling::~Handling() {
 
 Desktop::Desktop(int& argc, char** argv) {
   if (!QApplication::instance()) own_qapp_ = std::make_unique<QApplication>(argc, argv);
-  // The font list takes the font configuration read whole, a good part of a start-up: read while
-  // the program builds and shows its windows (the database is thread-safe; drawing text waits for
-  // the font configuration all the same, but not the windows' mapping).
-  fonts_ = std::async(std::launch::async, [] {
-    std::vector<std::string> out;
-    for (const QString& family : QFontDatabase::families()) out.push_back(family.toStdString());
-    return out;
-  });
   flush_context_ = std::make_unique<QObject>();
   deadline_ = std::make_unique<QTimer>();
   deadline_->setSingleShot(true);
@@ -155,7 +146,6 @@ char* default_argv[] = {default_name, nullptr};
 Desktop::Desktop() : Desktop(default_argc, default_argv) {}
 
 Desktop::~Desktop() {
-  if (fonts_.valid()) fonts_.wait();
   for (auto& [window, view] : views_) delete view;
   for (WindowView* view : dead_) delete view;
   retired_menus_.clear();
@@ -568,12 +558,16 @@ std::vector<ScreenInfo> Desktop::Screens() {
 }
 
 std::vector<std::string> Desktop::Fonts() {
-  if (fonts_.valid()) font_list_ = fonts_.get();
-  return font_list_;
+  if (!font_list_) {
+    font_list_.emplace();
+    for (const QString& family : QFontDatabase::families())
+      font_list_->push_back(family.toStdString());
+  }
+  return *font_list_;
 }
 
 bool Desktop::FontsAtHand() {
-  return !fonts_.valid() || fonts_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return font_list_.has_value();
 }
 
 bool Desktop::ModalIdle(Window&) {
