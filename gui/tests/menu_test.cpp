@@ -174,9 +174,9 @@ TEST_F(MenuTest, FontListWorkIsDoneAtOnceOrBeforeTheMenusAreNextRead) {
   };
   const Reader readers[] = {
       {"enabling pass", [&] { app.EnableMenuItemsPass(); }},
-      // The item the work adds can be chosen.
+      // The item the work adds can be chosen, and by its shortcut.
       {"choice", [&] { EXPECT_TRUE(ui.ChooseMenu("FontName", 1)); }},
-      {"shortcut", [&] { EXPECT_TRUE(ui.Shortcut("cmd+o")); }},
+      {"shortcut", [&] { EXPECT_TRUE(ui.Shortcut("cmd+f")); }},
   };
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
@@ -185,7 +185,9 @@ TEST_F(MenuTest, FontListWorkIsDoneAtOnceOrBeforeTheMenusAreNextRead) {
     Log done;
     app.WithFontList([&] {
       done.push_back("first");
-      app.Menus()->InstallClone(std::make_unique<gui::MenuItem>("FontName", "Helvetica"));
+      auto clone = std::make_unique<gui::MenuItem>("FontName", "Helvetica");
+      clone->SetKeyboardShortcut("Cmd+F");
+      app.Menus()->InstallClone(std::move(clone));
     });
     app.WithFontList([&] { done.push_back("second"); });
     EXPECT_TRUE(done.empty());
