@@ -1,8 +1,9 @@
 // QB Keyboard as its users meet it, the real program on a private Xvfb: its start-up until its
-// window is mapped, against a bare Qt 6 window that posts keys started the same way (the two
-// interleaved, so both see the same machine), its resident memory once it has settled (speech and
-// sound set up), and the time from a click on one of its keys (XTest pointer events from another
-// client, as a pen gives them) to the key event arriving in a focused X client.
+// window is mapped (and until it is first drawn into), against a bare Qt 6 window that posts keys
+// started the same way (the two interleaved, so both see the same machine), its resident memory
+// once it has settled (speech and sound set up), and the time from a click on one of its keys
+// (XTest pointer events from another client, as a pen gives them) to the key event arriving in a
+// focused X client.
 //
 // QB_OTHER_KEYBOARD=/path/to/another/qbkeyboard adds that build to the start-up's turns (keyboard,
 // other, bare, keyboard, ...): the two builds' medians, and the median and range of their ratio
@@ -134,6 +135,7 @@ class Started {
 
 struct Launch {
   double seconds = -1;   // from the start to the window mapped; negative when it never was
+  double drawn = -1;     // from the start to the first drawing into it; negative when unseen
   long resident_kb = 0;  // once settled, when asked for; 0 when it did not settle
 };
 
@@ -143,9 +145,12 @@ Launch StartUntilMapped(const std::string& program, const std::string& title,
   if (!watcher.ok()) return {};
   const auto start = Clock::now();
   Started started(program, display);
-  if (started.pid() <= 0 || !watcher.WaitMapped(title, 10000)) return {};
+  const unsigned long window = started.pid() > 0 ? watcher.WaitMapped(title, 10000) : 0;
+  if (!window) return {};
   Launch l;
   l.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (auto drawn = watcher.WaitDrawn(window, 10000))
+    l.drawn = std::chrono::duration<double>(*drawn - start).count();
   if (settle && WaitSettled(started.pid(), 10000)) l.resident_kb = ResidentKb(started.pid());
   return l;
 }
@@ -167,6 +172,7 @@ void BM_StartUpToWindowMapped(benchmark::State& state) {
   setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
   const char* other_program = std::getenv("QB_OTHER_KEYBOARD");
   std::vector<double> keyboard, bare, other, ratio_to_other;
+  std::vector<double> keyboard_drawn, bare_drawn, other_drawn;
   std::vector<double> resident_mb;
   bool other_first = false;  // the two builds take turns at going first
   for (auto _ : state) {
@@ -189,9 +195,12 @@ void BM_StartUpToWindowMapped(benchmark::State& state) {
     }
     bare.push_back(b.seconds);
     keyboard.push_back(k.seconds);
+    bare_drawn.push_back(b.drawn);
+    keyboard_drawn.push_back(k.drawn);
     resident_mb.push_back(static_cast<double>(k.resident_kb) / 1024.0);
     if (other_program) {
       other.push_back(o.seconds);
+      other_drawn.push_back(o.drawn);
       ratio_to_other.push_back(k.seconds / o.seconds);
     }
     state.SetIterationTime(k.seconds);
@@ -199,10 +208,14 @@ void BM_StartUpToWindowMapped(benchmark::State& state) {
   state.counters["keyboard_median_ms"] = Median(keyboard) * 1000;
   state.counters["bare_qt_median_ms"] = Median(bare) * 1000;
   state.counters["ratio"] = Median(keyboard) / Median(bare);
+  // The first drawing into the window (negative: not seen).
+  state.counters["keyboard_drawn_median_ms"] = Median(keyboard_drawn) * 1000;
+  state.counters["bare_qt_drawn_median_ms"] = Median(bare_drawn) * 1000;
   if (!other_program) {
     state.counters["settled_resident_MB"] = Median(resident_mb);
   } else {
     state.counters["other_median_ms"] = Median(other) * 1000;
+    state.counters["other_drawn_median_ms"] = Median(other_drawn) * 1000;
     state.counters["to_other_p25"] = Quantile(ratio_to_other, 0.25);
     state.counters["to_other_median"] = Median(ratio_to_other);
     state.counters["to_other_p75"] = Quantile(ratio_to_other, 0.75);

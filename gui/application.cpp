@@ -155,9 +155,23 @@ bool Application::HasMenuHandler(std::string_view item_name) const {
   return menu_handlers_.find(item_name) != menu_handlers_.end();
 }
 
+void Application::WithFontList(std::function<void()> menu_work) {
+  font_list_work_.push_back(std::move(menu_work));
+  if (backend_.FontsAtHand()) DoFontListWork();
+}
+
+void Application::DoFontListWork() {
+  if (font_list_work_.empty()) return;
+  Dispatch running;
+  auto work = std::move(font_list_work_);
+  font_list_work_.clear();
+  for (auto& w : work) w();
+}
+
 void Application::EnableMenuItemsPass() {
   if (!menu_bar_) return;
   Dispatch running;
+  DoFontListWork();
   // Menus (items with items) and separators keep their state; every command starts from its
   // AutoEnable.
   menu_bar_->ForEach([](MenuItem& item) {
@@ -224,12 +238,14 @@ bool Application::Choose(MenuItem& item) {
 
 bool Application::Choose(std::string_view item_name, int index) {
   if (!menu_bar_) return false;
+  DoFontListWork();
   MenuItem* item = menu_bar_->Find(item_name, index);
   return item && Choose(*item);
 }
 
 bool Application::Shortcut(std::string_view shortcut) {
   if (!menu_bar_) return false;
+  DoFontListWork();
   MenuItem* item = menu_bar_->FindShortcut(shortcut);
   return item && Choose(*item);
 }

@@ -102,6 +102,10 @@ class Application {
     });
   }
   bool HasMenuHandler(std::string_view item_name) const;
+  // Menu work that reads the font list: done now when the backend has the list at hand, else
+  // left until the menus are next read (the enabling pass, a choice, a shortcut), so that no window
+  // waits for the list. Every reader of the menus finds it done, in the order it was asked for.
+  void WithFontList(std::function<void()> menu_work);
   // The menu-enabling pass (a backend runs it before it shows a menu): every item with AutoEnable
   // is enabled and every other disabled; the front window's EnableMenuItems and its bound items'
   // Enable; the application's EnableMenuItems; then every item whose name has a handler bound here
@@ -153,6 +157,7 @@ class Application {
     }
   }
   void Adopt(std::unique_ptr<Window> window);
+  void DoFontListWork();
   void BringToFront(Window& window);
   void WindowClosed(Window& window);
   void Reap();
@@ -171,6 +176,7 @@ class Application {
   Window* default_window_ = nullptr;
   std::unique_ptr<gui::MenuBar> menu_bar_;
   std::map<std::string, MenuHandler, std::less<>> menu_handlers_;
+  std::vector<std::function<void()>> font_list_work_;
   TransparencyHook transparency_;
   SoundOutput* sound_output_ = nullptr;
   std::string resource_folder_;

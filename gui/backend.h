@@ -48,7 +48,10 @@ class Backend {
   virtual std::string ClipboardText() = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
   virtual std::vector<ScreenInfo> Screens() = 0;
+  // The font families. A desktop may still be reading them when the program starts (Fonts() then
+  // waits for them): FontsAtHand() says whether Fonts() would answer without waiting.
   virtual std::vector<std::string> Fonts() = 0;
+  virtual bool FontsAtHand() { return true; }
 
   // A modal loop ran out of work on a clock that does not wait for real (a test): the backend may
   // act for the user (answers True) or answer False, and the modal window is then hidden so the

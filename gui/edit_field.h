@@ -18,6 +18,10 @@ struct TextStyle {
   bool operator==(const TextStyle&) const = default;
 };
 
+// The largest text size the library draws (in pixels) and reads back from a styled text file;
+// larger ones are drawn at this size and read from a file as the field's own size.
+constexpr double kLargestTextSize = 1000;
+
 // A stretch of text in one style. Styled text is a list of runs; neighbouring runs differ.
 struct StyleRun {
   std::string text;  // UTF-8

@@ -110,14 +110,15 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   }
 }
 
-// A size read from a file: one that is not finite or lies outside 1-1000 would reach the font as
-// it stands, so it reads as `default_size`. Nothing when the text is no number at all.
+// A size read from a file: one that is not finite or lies outside 1 to kLargestTextSize would
+// reach the font as it stands, so it reads as `default_size`. Nothing when the text is no number.
 std::optional<double> SizeFrom(const std::string& field, double default_size) {
   double size = 0;
   // Read the way it was written, whatever the program's locale.
   auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), size);
   if (error == std::errc::invalid_argument) return std::nullopt;
-  if (error != std::errc{} || !std::isfinite(size) || size < 1 || size > 1000) return default_size;
+  if (error != std::errc{} || !std::isfinite(size) || size < 1 || size > kLargestTextSize)
+    return default_size;
   return size;
 }
 

@@ -60,10 +60,7 @@ QImage BevelFaces::Draw(const BevelButton& b, bool down, const QFont& font,
   p.fillRect(room, palette.color(down ? QPalette::Mid : QPalette::Button));
   if (const auto& icon = b.Icon()) {
     QPixmap& picture = pictures_[icon.get()];
-    if (picture.isNull()) {
-      picture.loadFromData(reinterpret_cast<const uchar*>(icon->Bytes().data()),
-                           static_cast<uint>(icon->Bytes().size()));
-    }
+    if (picture.isNull()) picture = PixmapOf(*icon);
     p.drawPixmap((r.width() - picture.width()) / 2, (r.height() - picture.height()) / 2, picture);
     return face;
   }

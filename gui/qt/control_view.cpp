@@ -1,9 +1,12 @@
 #include "gui/qt/control_view.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QFont>
 #include <QFrame>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -45,7 +48,7 @@ constexpr int kDefaultPixelSize = 12;  // what a design's default size (0) stand
 
 int PixelSize(double size) {
   if (!(size > 0)) return kDefaultPixelSize;
-  return static_cast<int>(std::clamp(std::lround(size), 1L, 1000L));
+  return static_cast<int>(std::clamp(std::lround(size), 1L, std::lround(kLargestTextSize)));
 }
 const char* const kPicture = "qbPicture";
 // A text run's size as the model gave it, beside the whole pixel size it is drawn at.
@@ -68,19 +71,27 @@ QColor ColorOf(Color c) {
   return QColor(c.red, c.green, c.blue);
 }
 
+}  // namespace
+
+QPixmap PixmapOf(const Picture& picture) {
+  QByteArray bytes = QByteArray::fromRawData(picture.Bytes().data(),
+                                             static_cast<qsizetype>(picture.Bytes().size()));
+  QBuffer device(&bytes);
+  QImageReader reader(&device, QByteArray::fromStdString(picture.Format()));
+  // Left to guess, Qt asks every image plugin it has, even about a format it names.
+  reader.setAutoDetectImageFormat(picture.Format().empty());
+  return QPixmap::fromImage(reader.read());
+}
+
+namespace {
+
 // Decodes a picture once per widget and picture.
 void SetPixmap(QWidget& w, const std::shared_ptr<Picture>& picture,
                const std::function<void(const QPixmap&)>& apply) {
   auto key = static_cast<qulonglong>(reinterpret_cast<quintptr>(picture.get()));
   if (w.property(kPicture).toULongLong() == key && w.property(kPicture).isValid()) return;
   w.setProperty(kPicture, key);
-  QPixmap pixmap;
-  if (picture) {
-    const std::string& bytes = picture->Bytes();
-    pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                        static_cast<uint>(bytes.size()));
-  }
-  apply(pixmap);
+  apply(picture ? PixmapOf(*picture) : QPixmap());
 }
 
 // Character positions (what the model counts) from UTF-16 positions (what Qt counts).
@@ -105,12 +116,7 @@ class CanvasView : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (!canvas_.LastPaint()) canvas_.Refresh();
     QPainter p(this);
-    if (auto backdrop = canvas_.Backdrop()) {
-      QPixmap pm;
-      pm.loadFromData(reinterpret_cast<const uchar*>(backdrop->Bytes().data()),
-                      static_cast<uint>(backdrop->Bytes().size()));
-      p.drawPixmap(0, 0, pm);
-    }
+    if (auto backdrop = canvas_.Backdrop()) p.drawPixmap(0, 0, PixmapOf(*backdrop));
     const Graphics* g = canvas_.LastPaint();
     if (!g) return;
     for (const auto& op : g->Ops()) {
@@ -132,12 +138,7 @@ class CanvasView : public QWidget {
           p.drawText(op.x, op.y, Q(op.text));
           break;
         case Graphics::Op::DrawPicture:
-          if (op.picture) {
-            QPixmap pm;
-            pm.loadFromData(reinterpret_cast<const uchar*>(op.picture->Bytes().data()),
-                            static_cast<uint>(op.picture->Bytes().size()));
-            p.drawPixmap(op.x, op.y, pm);
-          }
+          if (op.picture) p.drawPixmap(op.x, op.y, PixmapOf(*op.picture));
           break;
       }
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QPixmap>
 #include <QString>
 #include <string>
 
@@ -7,7 +8,8 @@ class QWidget;
 
 namespace gui {
 class Control;
-}
+class Picture;
+}  // namespace gui
 
 namespace gui::qt {
 
@@ -19,6 +21,10 @@ namespace gui::qt {
 QWidget* MakeControlWidget(Control& control, QWidget* parent);
 // Brings the widget up to date with the model; `pressed` is the pointer holding it down.
 void SyncControlWidget(Control& control, QWidget& widget, bool pressed);
+
+// The picture decoded by the reader of the format its header names alone, without loading every
+// image plugin (and its libraries) to find one that takes it.
+QPixmap PixmapOf(const Picture& picture);
 
 // UTF-8 caption text to show as it is in a Qt widget that reads "&" as a mnemonic marker.
 QString LiteralText(const std::string& shown);

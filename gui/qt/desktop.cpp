@@ -125,13 +125,6 @@ Desktop::Handling::~Handling() {
 
 Desktop::Desktop(int& argc, char** argv) {
   if (!QApplication::instance()) own_qapp_ = std::make_unique<QApplication>(argc, argv);
-  // The font list takes the font configuration read whole, a good part of a start-up: read while
-  // the program builds its windows, by the time it asks (the database is thread-safe).
-  fonts_ = std::async(std::launch::async, [] {
-    std::vector<std::string> out;
-    for (const QString& family : QFontDatabase::families()) out.push_back(family.toStdString());
-    return out;
-  });
   flush_context_ = std::make_unique<QObject>();
   deadline_ = std::make_unique<QTimer>();
   deadline_->setSingleShot(true);
@@ -159,7 +152,6 @@ Desktop::Desktop() : Desktop(default_argc, default_argv) {}
 
 Desktop::~Desktop() {
   WatchWindowManager(nullptr);
-  if (fonts_.valid()) fonts_.wait();
   for (auto& [window, view] : views_) delete view;
   for (WindowView* view : dead_) delete view;
   retired_menus_.clear();
@@ -572,8 +564,16 @@ std::vector<ScreenInfo> Desktop::Screens() {
 }
 
 std::vector<std::string> Desktop::Fonts() {
-  if (fonts_.valid()) font_list_ = fonts_.get();
-  return font_list_;
+  if (!font_list_) {
+    font_list_.emplace();
+    for (const QString& family : QFontDatabase::families())
+      font_list_->push_back(family.toStdString());
+  }
+  return *font_list_;
+}
+
+bool Desktop::FontsAtHand() {
+  return font_list_.has_value();
 }
 
 bool Desktop::ModalIdle(Window&) {

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,9 +44,7 @@ class WindowView;
 //   return app.Run();
 class Desktop : public Backend {
  public:
-  // Uses the running QApplication, or makes one from argc/argv. The font families are listed on
-  // a thread of their own from here until Fonts() is first asked; that thread reads the
-  // environment, so a caller that changes the environment asks Fonts() first.
+  // Uses the running QApplication, or makes one from argc/argv.
   Desktop(int& argc, char** argv);
   Desktop();
   ~Desktop() override;
@@ -134,6 +131,7 @@ class Desktop : public Backend {
   void SetClipboardText(const std::string& text) override;
   std::vector<ScreenInfo> Screens() override;
   std::vector<std::string> Fonts() override;
+  bool FontsAtHand() override;
   bool ModalIdle(Window& modal) override;
 
   // Counts Qt events being handled by our widgets: a closed window's widget is deleted only when
@@ -178,8 +176,10 @@ class Desktop : public Backend {
   std::vector<WindowView*> scheduled_;
   bool flush_posted_ = false;
   std::function<void()> first_shown_;
-  std::future<std::vector<std::string>> fonts_;  // the font families, being listed
-  std::vector<std::string> font_list_;
+  // The font families, once asked for. Listing them reads the whole font configuration, as the
+  // first drawing of text does: listed ahead of the first window, even on a thread of their own,
+  // they held its mapping back and brought its drawing no sooner.
+  std::optional<std::vector<std::string>> font_list_;
   std::map<const Window*, WindowView*> views_;
   std::vector<WindowView*> dead_;
   std::unique_ptr<QMenu> menubar_popup_;

@@ -84,6 +84,10 @@ class HeadlessDriver : public Backend, public SoundOutput {
   void WhenShown(std::function<void(Window&)> step);
   int PendingShownSteps() const { return static_cast<int>(shown_steps_.size()); }
   void SetFonts(std::vector<std::string> fonts) { fonts_ = std::move(fonts); }
+  // The font list as a desktop has it while it is still reading it: not at hand, and each ask for
+  // it counts as a wait (FontWaits) until it is let go.
+  void HoldFonts(bool held) { fonts_held_ = held; }
+  int FontWaits() const { return font_waits_; }
   void SetScreens(std::vector<ScreenInfo> screens) { screens_ = std::move(screens); }
 
   // ---- records
@@ -122,7 +126,11 @@ class HeadlessDriver : public Backend, public SoundOutput {
   std::string ClipboardText() override { return clipboard; }
   void SetClipboardText(const std::string& text) override { clipboard = text; }
   std::vector<ScreenInfo> Screens() override { return screens_; }
-  std::vector<std::string> Fonts() override { return fonts_; }
+  std::vector<std::string> Fonts() override {
+    font_waits_ += fonts_held_;
+    return fonts_;
+  }
+  bool FontsAtHand() override { return !fonts_held_; }
   bool ModalIdle(Window& modal) override;
   void WindowChanged(Window& window) override;
   void WindowClosed(Window& window) override;
@@ -141,6 +149,8 @@ class HeadlessDriver : public Backend, public SoundOutput {
   void BeginAction();
   void RunShownSteps();
   std::vector<std::string> fonts_{"System", "Helvetica", "Times"};
+  bool fonts_held_ = false;
+  int font_waits_ = 0;
   std::vector<ScreenInfo> screens_{ScreenInfo{}};
   std::vector<std::string> messages_;
   int beeps_ = 0;

@@ -2,6 +2,7 @@
 // menu-enabling pass.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,41 @@ TEST_F(MenuTest, ChoosingRunsTheHandlerOfAnEnabledItemByNameOrShortcut) {
   app.log.clear();
   EXPECT_TRUE(app.Choose(app.Menus()->Find("File")->Item(2)));
   EXPECT_EQ(app.log.back(), "open");
+}
+
+TEST_F(MenuTest, FontListWorkIsDoneAtOnceOrBeforeTheMenusAreNextRead) {
+  int at_hand = 0;
+  app.WithFontList([&] { ++at_hand; });
+  EXPECT_EQ(at_hand, 1);
+
+  struct Reader {
+    const char* name;
+    std::function<void()> read;
+  };
+  const Reader readers[] = {
+      {"enabling pass", [&] { app.EnableMenuItemsPass(); }},
+      // The item the work adds can be chosen, and by its shortcut.
+      {"choice", [&] { EXPECT_TRUE(ui.ChooseMenu("FontName", 1)); }},
+      {"shortcut", [&] { EXPECT_TRUE(ui.Shortcut("cmd+f")); }},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    app.SetMenuBar(BuildBar());
+    ui.HoldFonts(true);
+    Log done;
+    app.WithFontList([&] {
+      done.push_back("first");
+      auto clone = std::make_unique<gui::MenuItem>("FontName", "Helvetica");
+      clone->SetKeyboardShortcut("Cmd+F");
+      app.Menus()->InstallClone(std::move(clone));
+    });
+    app.WithFontList([&] { done.push_back("second"); });
+    EXPECT_TRUE(done.empty());
+    r.read();
+    EXPECT_EQ(done, (Log{"first", "second"}));
+    r.read();
+    EXPECT_EQ(done.size(), 2u);
+  }
 }
 
 class Front : public gui::Window {

@@ -74,10 +74,12 @@ TEST_F(ServicesTest, SoundsAndPicturesLoadByResourceIdAndSoundsPlayAtTheirVolume
   ASSERT_TRUE(up);
   EXPECT_EQ(up->Width(), 20);
   EXPECT_EQ(up->Height(), 15);
+  EXPECT_EQ(up->Format(), "PNG");
   auto left = gui::LoadPictureResource(170);
   ASSERT_TRUE(left);
   EXPECT_EQ(left->Width(), 12);
   EXPECT_EQ(left->Height(), 34);
+  EXPECT_EQ(left->Format(), "PPM");
   EXPECT_FALSE(gui::LoadSoundResource(169));
   EXPECT_FALSE(gui::LoadPictureResource(171));
   // Without a sound output nothing plays, and the caller is told.

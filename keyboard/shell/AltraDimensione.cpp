@@ -98,8 +98,9 @@ void AltraDimensione::PushButtonOK_Action(gui::PushButton&) {
   const std::string text = EditFieldDimFont->Text();
   const int32_t number = platform::to_integer(platform::Val(text));
   if (StaticText1->Text() == kFontSizeCaption) {
-    // An empty field, and a size of no points, leave the selection and the check marks alone.
-    if (!text.empty() && number > 0) {
+    // An empty field, a size of no points and one larger than the notes are drawn at and saved
+    // with leave the selection and the check marks alone.
+    if (!text.empty() && number > 0 && number <= gui::kLargestTextSize) {
       k.CampoTesto->SetSelTextSize(number);
       for (gui::MenuItem* item : {&Dimensionepunti9(), &Dimensionepunti10(), &Dimensionepunti12(),
                                   &Dimensionepunti14(), &Dimensionepunti18(), &Dimensionepunti24()})

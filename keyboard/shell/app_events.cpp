@@ -12,14 +12,17 @@ namespace keyboard {
 
 void app::Open() {
   // The Font submenu: item 0 takes the first font's name (it keeps its caption when there are no
-  // fonts), and one clone per further font.
-  const int fonts = gui::System::FontCount();
-  if (fonts > 0) {
-    if (gui::MenuItem* first = FontNomeFont(0)) first->SetText(gui::System::Font(0));
-  }
-  for (int i = 1; i < fonts; ++i) {
-    if (gui::MenuItem* clone = FontNomeFont::Install()) clone->SetText(gui::System::Font(i));
-  }
+  // fonts), and one clone per further font. The desktop may still be reading its fonts: the
+  // keyboard shows without waiting for them, and the menus have them before anything reads them.
+  WithFontList([] {
+    const int fonts = gui::System::FontCount();
+    if (fonts > 0) {
+      if (gui::MenuItem* first = FontNomeFont(0)) first->SetText(gui::System::Font(0));
+    }
+    for (int i = 1; i < fonts; ++i) {
+      if (gui::MenuItem* clone = FontNomeFont::Install()) clone->SetText(gui::System::Font(i));
+    }
+  });
   StileNormale().SetChecked(true);
   Dimensionepunti14().SetChecked(true);
 

@@ -431,6 +431,8 @@ TEST_F(MenuCommandsTest, OtherSizeAppliesTheTypedNumberByItsCaption) {
       {"DimensioneAltra", "&h20",  32},
       {"DimensioneAltra", "12.7",  12},
       {"DimensioneAltra", " 9",    9},
+      {"DimensioneAltra", "1000",  1000},
+      {"DimensioneAltra", "1001",  -1},
       {"KeyboardOther",   "600",   600},
       {"KeyboardOther",   "18",    18},
       {"KeyboardOther",   "",      0},
@@ -472,6 +474,33 @@ TEST_F(MenuCommandsTest, OtherSizeAppliesTheTypedNumberByItsCaption) {
       EXPECT_EQ(notes().SelTextSize(), 20);
       EXPECT_EQ(SizeMarks(), "000100");
     }
+  }
+}
+
+TEST_F(MenuCommandsTest, ATextSizeTypedIsSavedAndOpenedAgainAsItself) {
+  gui::FolderItem file((prefs / "Sized").string());
+  // Past 1000, a size the notes are neither drawn at nor read back with: refused, not set.
+  const struct {
+    const char* typed;
+    double set;
+  } rows[] = {{"1000", 1000}, {"1001", 20}, {"5000", 20}, {"2147483647", 20}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed);
+    notes().SetText("small BIG");
+    notes().SetSelStart(6);
+    notes().SetSelLength(3);
+    notes().SetSelTextSize(20);
+    ASSERT_TRUE(ui.ChooseMenu("DimensioneAltra"));
+    AltraDimensione().EditFieldDimFont->UserType(row.typed);
+    ASSERT_TRUE(ui.Key(AltraDimensione(), gui::Key::Return));
+    const std::vector<gui::StyleRun> written = notes().StyledText();
+    EXPECT_EQ(notes().SelTextSize(), row.set);
+
+    ASSERT_TRUE(file.SaveStyledEditField(notes()));
+    notes().SetText("something else");
+    ui.AnswerOpenDialog(file.AbsolutePath());
+    ASSERT_TRUE(ui.ChooseMenu("ArchivioApri"));
+    EXPECT_EQ(notes().StyledText(), written);
   }
 }
 

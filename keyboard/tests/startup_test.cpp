@@ -713,6 +713,37 @@ TEST_F(StartupTest, FontSubmenuHoldsOneItemPerFont) {
   }
 }
 
+TEST_F(StartupTest, TheKeyboardShowsWithoutWaitingForTheFontsAndTheMenusAreReadWithThem) {
+  const std::vector<std::string> fonts = {"DejaVu Sans", "Liberation Serif", "Noto Mono"};
+  struct Reader {
+    const char* name;
+    std::function<void(Program&)> read;
+  };
+  const Reader readers[] = {
+      {"menus prepared to show", [](Program& p) { p.application().EnableMenuItemsPass(); }},
+      {"a font chosen", [](Program& p) { EXPECT_TRUE(p.ui.ChooseMenu("FontNomeFont", 2)); }},
+      {"a shortcut", [](Program& p) { p.ui.Shortcut("Cmd+Z"); }},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    Program p;
+    p.ui.SetFonts(fonts);
+    p.ui.HoldFonts(true);  // still being read
+    p.Start();
+    EXPECT_TRUE(p.w().Visible());
+    EXPECT_EQ(p.ui.FontWaits(), 0);
+    r.read(p);
+    for (size_t i = 0; i < fonts.size(); ++i) {
+      ASSERT_NE(FontNomeFont(static_cast<int>(i)), nullptr) << i;
+      EXPECT_EQ(FontNomeFont(static_cast<int>(i))->Text(), fonts[i]);
+    }
+    EXPECT_EQ(FontNomeFont(3), nullptr);
+    // Filled once: the next reading adds nothing.
+    p.application().EnableMenuItemsPass();
+    EXPECT_EQ(Menu().Find("AppuntiFont")->Count(), 3);
+  }
+}
+
 using AppOpenTest = KeyboardTest;
 
 TEST_F(AppOpenTest, OpenGivesTheStandardLookSmallSizeAndShowsTheKeyboard) {

@@ -54,10 +54,12 @@ class Widgets : public ::testing::Test {
   TinyApp app{desktop, clock};
 };
 
-// The font families are listed beside the program's start; the program's Open asks for them to
-// fill its Font menu straight away, and must get them all.
-TEST_F(Widgets, TheFontFamiliesAskedAtOnceAreTheToolkitsWhole) {
+// The font families are read once something asks for them (the program's menus), not ahead of
+// its windows, and they are the toolkit's whole list.
+TEST_F(Widgets, TheFontFamiliesAreReadWhenAskedAndAreTheToolkitsWhole) {
+  EXPECT_FALSE(desktop.FontsAtHand());
   const std::vector<std::string> asked = desktop.Fonts();
+  EXPECT_TRUE(desktop.FontsAtHand());
   std::vector<std::string> families;
   for (const QString& family : QFontDatabase::families()) families.push_back(family.toStdString());
   EXPECT_FALSE(families.empty());

@@ -90,7 +90,6 @@ bool Fits(const CaptionSpace& space, const QFont& font) {
 class CaptionFit : public ::testing::Test {
  protected:
   CaptionFit() {
-    desktop.Fonts();  // the font thread reads the environment
     setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
     // The one font family Debian's fonts-dejavu-core brings, as the desktop's own font.
     QApplication::setFont(QFont("DejaVu Sans"));

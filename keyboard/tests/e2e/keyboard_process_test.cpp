@@ -351,4 +351,24 @@ TEST_F(KeyboardProcess, SpeechAndSoundAreSetUpOnlyOnceTheKeyboardIsOnTheScreen) 
   EXPECT_EQ(Stop(SIGTERM), 0) << Ended();
 }
 
+// The program's pictures (the arrow keys' icons) are PNGs of its own: the keys are drawn with no
+// image plugin loaded, nor the libraries those bring (libjpeg), to guess at their format.
+TEST_F(KeyboardProcess, TheKeysAreDrawnWithNoImagePluginLoaded) {
+  Start();
+  ASSERT_NE(Keyboard(), 0u) << LogTail();
+  std::string maps;
+  // Speech and sound are set up once the keys have been drawn.
+  const bool drawn = WmClient::WaitFor(
+      [&] {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/maps");
+        maps.assign(std::istreambuf_iterator<char>(in), {});
+        return maps.find("libqb_audio") != std::string::npos;
+      },
+      Pause, kStartOrEnd);
+  ASSERT_TRUE(drawn) << LogTail();
+  EXPECT_EQ(maps.find("/imageformats/"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("libjpeg"), std::string::npos);
+  EXPECT_EQ(Stop(SIGTERM), 0) << Ended();
+}
+
 }  // namespace

@@ -84,7 +84,6 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     hand = new WmClient(server->display());
     services = new keyboard::ProgramServices();
     desktop = new gui::qt::Desktop();
-    desktop->Fonts();  // the font thread reads the environment, which each test sets
   }
   static void TearDownTestSuite() {
     delete desktop;
