@@ -104,14 +104,23 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     ASSERT_TRUE(services->on_desktop());
     setenv("XDG_CONFIG_HOME", prefs.path().c_str(), 1);
     setenv("HOME", home.path().c_str(), 1);  // where the file dialogs open
+    StartKeyboard();
+  }
+  void TearDown() override { StopKeyboard(); }
+
+  // Starts the program, with the settings file `settings` where it is not empty, once the user's
+  // client has the focus (and the window manager is done with the windows of the test before);
+  // the client keeps it.
+  void StartKeyboard(const std::string& settings = "") {
+    if (!settings.empty()) {
+      std::ofstream(prefs.path() / "Preferenze QBKeyboard 1.0", std::ios::binary) << settings;
+    }
     keyboard::StartupOptions options;
     options.resource_folder = QB_KEYBOARD_RESOURCES;
     program = keyboard::StartProgram(*desktop, clock, services->bundle(), options);
     sounds = std::make_unique<keyboard::PlatformSoundOutput>(services->sound());
     program->SetSoundOutput(sounds.get());
     desktop->WhenFirstShown([] { services->PrepareSpeechAndSound(); });
-    // The user's client has the focus when the keyboard starts (once the window manager is done
-    // with the windows of the test before), and keeps it.
     ASSERT_TRUE(hand->RoundTrip());
     receiver->focus();
     program->Start();
@@ -122,7 +131,7 @@ class KeyboardUnderWindowManager : public ::testing::Test {
     // The releases of the clicks on the keyboard's own widget tell when a click is over.
     View(Finestra1()).installEventFilter(&releases);
   }
-  void TearDown() override {
+  void StopKeyboard() {
     dialog_watch_.reset();
     if (!program) return;
     program->Quit();
