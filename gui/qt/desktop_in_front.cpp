@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <optional>
 
 #include "gui/application.h"
@@ -18,18 +19,27 @@ namespace gui::qt {
 
 namespace {
 
-// What the window manager's frame adds around a shown window's client area.
+// What the window manager's frame adds around a shown window's client area, as the window system
+// last told. Not the widget's frameGeometry(): the widget keeps the frame it measured when it was
+// shown or last moved or resized, which can be one the window manager was still building then.
 QMargins FrameOf(const QWidget& w) {
-  const QRect frame = w.frameGeometry(), client = w.geometry();
-  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                  frame.right() - client.right(), frame.bottom() - client.bottom());
+  const QWindow* handle = w.windowHandle();
+  return handle ? handle->frameMargins() : QMargins();
 }
 
-// The frame the window manager has drawn around a shown window, once it has.
+// The frame the window manager has drawn around a shown window, once it has. A frame measured
+// while the window manager builds it (at 1x1, before it says what it draws) has sides below zero.
 std::optional<QMargins> DrawnFrame(const QWidget& w) {
   if (!w.isVisible()) return std::nullopt;
   const QMargins m = FrameOf(w);
-  return m.isNull() ? std::nullopt : std::optional<QMargins>(m);
+  const bool built = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0;
+  return m.isNull() || !built ? std::nullopt : std::optional<QMargins>(m);
+}
+
+// Where a shown window's frame is on the screen, framed by `unknown` until the window manager has
+// drawn it.
+QRect FrameRect(const QWidget& w, const QMargins& unknown) {
+  return w.geometry().marginsAdded(DrawnFrame(w).value_or(unknown));
 }
 
 // The free area of the screen showing `point` (the main screen's where none does).
@@ -102,13 +112,14 @@ QPoint Desktop::PlaceInFront(const QRect& want, const QMargins* own_frame) const
 
 void Desktop::OwnWindowsInFrontShown(WindowView& shown) {
   if (!app_ || !shown.Model()) return;
-  const InFrontOf area = AreaOf(*shown.Model(), DrawnFrame(shown).value_or(TypicalFrame()));
+  const QMargins typical = TypicalFrame();
+  const InFrontOf area = AreaOf(*shown.Model(), DrawnFrame(shown).value_or(typical));
   for (Window* window : app_->Windows()) {
     WindowView* view = ViewOf(*window);
     // A window the user maximised lies under the keys until it is no longer maximised.
     if (!view || window->OwnWindowsInFront() || !view->isVisible() || view->HeldMaximised())
       continue;
-    if (!CoversKept(view->frameGeometry(), area)) {
+    if (!CoversKept(FrameRect(*view, typical), area)) {
       // The keys moved off a window that lay under them: in front again.
       if (view->UserOverKeys() && !CoversKeys(*view)) view->SetUserOverKeys(false);
       continue;
@@ -121,14 +132,15 @@ void Desktop::OwnWindowsInFrontShown(WindowView& shown) {
   }
   for (QDialog* dialog : dialogs_) {
     const auto own = DrawnFrame(*dialog);
-    if (CoversKept(dialog->frameGeometry(), area))
+    if (CoversKept(FrameRect(*dialog, typical), area))
       MoveClientTo(*dialog, PlaceInFront(dialog->geometry(), own ? &*own : nullptr));
   }
 }
 
 bool Desktop::CoversKeys(const QWidget& window) const {
-  const QRect frame = window.frameGeometry();
-  for (const InFrontOf& area : InFrontAreas(TypicalFrame())) {
+  const QMargins typical = TypicalFrame();
+  const QRect frame = FrameRect(window, typical);
+  for (const InFrontOf& area : InFrontAreas(typical)) {
     if (CoversKept(frame, area)) return true;
   }
   return false;

@@ -642,10 +642,12 @@ bool WindowView::TurningBack() {
 bool WindowView::FillsScreen(QSize size) const {
   QScreen* s = screen();
   if (!s) return false;
-  const QSize frame = frameGeometry().size() - geometry().size();
+  // The frame as the window system last told it (the widget's own can be one measured while the
+  // window manager was still building it).
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
   const QSize area = s->availableGeometry().size();
-  return size.width() + frame.width() >= area.width() &&
-         size.height() + frame.height() >= area.height();
+  return size.width() + frame.left() + frame.right() >= area.width() &&
+         size.height() + frame.top() + frame.bottom() >= area.height();
 }
 
 void WindowView::moveEvent(QMoveEvent* e) {

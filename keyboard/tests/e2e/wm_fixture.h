@@ -278,11 +278,12 @@ class KeyboardUnderWindowManager : public ::testing::Test {
       wrong += "over the keys; ";
     if (wrong.empty()) return wrong;
     wrong += "the window is " + rect(f) + ", the keys " + rect(k);
-    // Where the program has them, should it not agree with the server.
+    // Where the program has them, should it not agree with the server: the frame its window last
+    // heard of (the widget's own can be one measured while the window manager was building it).
     const auto known = [&](uint32_t id) -> std::string {
       const QWidget* w = QWidget::find(static_cast<WId>(id));
-      if (!w) return "unknown";
-      const QRect g = w->frameGeometry();
+      if (!w || !w->windowHandle()) return "unknown";
+      const QRect g = w->windowHandle()->frameGeometry();
       return std::to_string(g.width()) + "x" + std::to_string(g.height()) + " at " +
              std::to_string(g.x()) + "," + std::to_string(g.y());
     };

@@ -1,0 +1,88 @@
+#pragma once
+// A walk of user steps over the keyboard program under openbox, drawn from a seed: title-bar
+// minimise, maximise, restore and close of each window; each command that shows a window; OK,
+// Cancel and Close; the mini key and the mini window; the pen on the keys, away, resting; a look
+// change; dragging; a key typed. After each step, once the desktop has settled, it checks what a
+// user must always find: the keys or the mini window in view and in reach, every window the program
+// shows on the screen (or minimised by the user, until the program shows it again), no loop holding
+// the program with its window out of reach, and the window manager agreeing with the program on
+// every window's place and size.
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "keyboard/tests/e2e/wm_fixture.h"
+
+namespace wmtest {
+
+struct WalkSettings {
+  uint32_t seed = 1;
+  int steps = 40;
+  bool self_minimising = false;
+  bool keys_mid_screen = false;
+  std::string Describe() const;
+};
+
+class KeyboardWalk : public KeyboardUnderWindowManager {
+ protected:
+  // Walks `settings.steps` steps drawn from the seed. The first check that fails ends the walk and
+  // reports the seed, the settings and every step taken, in order.
+  void Walk(const WalkSettings& settings);
+  // Takes these steps, by name, in this order (the shortest steps to a fault found once).
+  void Replay(const WalkSettings& settings, const std::vector<std::string>& steps);
+
+ private:
+  struct Action {
+    std::string name;
+    std::function<bool()> possible;
+    std::function<void()> act;
+  };
+
+  void Begin(const WalkSettings& settings);
+  std::vector<Action> Actions();
+  // Takes steps until none is left or `inside` (the loop these steps run in) has ended.
+  void Steps(const std::function<bool()>& inside);
+  // Takes one step; false when it cannot be taken now.
+  bool Take(const Action& action);
+  // Runs `act`, which opens a loop (a modal window's, a toolkit dialog's); the steps that follow run
+  // inside it once `up` says it is up, until it ends. A loop still up when the steps run out is
+  // closed by `close`.
+  void IntoLoop(const std::string& what, const std::function<bool()>& up, bool toolkit,
+                const std::function<void()>& act, const std::function<void()>& close);
+  // Fails the walk, with its report.
+  void Fail(const std::string& why);
+  bool Failed() const { return failed_; }
+
+  // ---- what the desktop shows
+  struct Shown {
+    std::string name;
+    gui::Window* window;
+  };
+  // The program's windows the model holds visible, by the names the steps use.
+  std::vector<Shown> ShownWindows();
+  static std::string NameOf(gui::Window& w);
+  QWidget* ToolkitDialog();
+  bool Settle();
+  void Check();
+  bool MinimisedByUser(gui::Window& w);
+  bool Normal(gui::Window& w);
+  std::string Covering(gui::Window& keys_or_mini);
+  std::string Report() const;
+
+  // ---- the user's hand
+  bool MenuReachable();
+  void ChooseFromMenu(const std::vector<std::string>& path);
+  void ChooseFromPopUp(const std::string& row);
+  QPoint Away();
+  void TypeAKey();
+
+  WalkSettings settings_;
+  std::mt19937 random_;
+  int steps_left_ = 0;
+  bool failed_ = false;
+  std::vector<std::string> taken_;
+  std::map<gui::Window*, int> minimised_by_user_;  // the window's shows when the user minimised it
+  std::string last_step_;
+};
+
+}  // namespace wmtest
