@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -150,6 +151,33 @@ TEST_F(CommandServerTest, AnswersSentAsTheSocketMakesRoomArriveWholeAndInOrder) 
   std::string hello = bridge::encode_frame({"NewTVXPresentation"});
   send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
   EXPECT_EQ(answer(fd), bridge::encode_frame(reply(commands)));
+  close(fd);
+}
+
+// A client that sends on while it takes its long answers slowly: nothing more of it is read while
+// answers wait, so what it has sent and the server not handled is at most what its socket holds
+// and what one read took from it, never the largest frame's worth the server may hold.
+TEST_F(CommandServerTest, WhileAnswersWaitNothingMoreOfTheClientIsRead) {
+  reply = [](size_t) { return std::vector<std::string>{std::string(2000, 'a')}; };
+  int fd = connect_to(path);
+  // A small socket, so that what it holds is little beside what the server may read.
+  int room = 16 * 1024;
+  ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof room), 0);
+  socklen_t size = sizeof room;
+  ASSERT_EQ(getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, &size), 0);  // as the kernel set it
+  Sender sender{fd, frames(200'000)};
+  size_t most_unhandled = 0;
+  for (size_t round = 0; round < 300; ++round) {
+    sender.more();
+    std::string got;
+    ASSERT_TRUE(receive(fd, got, 64 * 1024));
+    pump();
+    most_unhandled = std::max(most_unhandled, sender.off - handled.size() * kFrameSize);
+  }
+  // A socket takes another piece of up to half its size while it holds less than its size.
+  EXPECT_LE(most_unhandled, 2 * (room + room / 2))
+      << "bytes sent and not handled, of " << sender.off << " sent";
+  EXPECT_GT(handled.size(), 1000u);
   close(fd);
 }
 

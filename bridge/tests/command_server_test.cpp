@@ -40,8 +40,10 @@ TEST_F(CommandServerTest, CommandIsHandledAndAnsweredWithAnEmptyFrame) {
 TEST_F(CommandServerTest, FramesSplitAcrossWritesOrSharingOneAreEachHandledOnce) {
   int fd = connect_to(path);
   std::string two = bridge::encode_frame({"NoQuestion"}) + bridge::encode_frame({"AbortQuestion"});
-  for (char c : two) {
-    send(fd, &c, 1, 0);
+  for (size_t i = 0; i < two.size(); ++i) {
+    ASSERT_EQ(send(fd, &two[i], 1, MSG_NOSIGNAL), 1)
+        << "the server closed the connection before byte " << i << " of " << two.size() << " ("
+        << std::strerror(errno) << "), having handled " << handled.size() << " commands";
     pump();
   }
   EXPECT_EQ(answer(fd), be32(0) + be32(0));
@@ -82,7 +84,10 @@ TEST_F(CommandServerTest, LargestFrameIsAccepted) {
   ASSERT_EQ(frame.size(), 4 + size_t{bridge::kMaxFrameBody});
   size_t sent = 0;
   while (sent < frame.size()) {
-    ssize_t n = send(fd, frame.data() + sent, frame.size() - sent, MSG_DONTWAIT);
+    ssize_t n = send(fd, frame.data() + sent, frame.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+    ASSERT_TRUE(n > 0 || errno == EAGAIN)
+        << "the server closed the connection after " << sent << " of " << frame.size() << " bytes ("
+        << std::strerror(errno) << ")";
     if (n > 0) sent += static_cast<size_t>(n);
     pump();
   }

@@ -28,6 +28,7 @@
 #include "gui/dialogs.h"
 #include "gui/qt/control_view.h"
 #include "gui/qt/menu_view.h"
+#include "gui/qt/toolkit_bus.h"
 #include "gui/qt/window_view.h"
 #include "gui/qt/x11_stacking.h"
 #include "gui/qt/x11_sync.h"
@@ -125,6 +126,7 @@ Desktop::Handling::~Handling() {
 
 Desktop::Desktop(int& argc, char** argv) {
   if (!QApplication::instance()) own_qapp_ = std::make_unique<QApplication>(argc, argv);
+  StartToolkitBus();
   flush_context_ = std::make_unique<QObject>();
   deadline_ = std::make_unique<QTimer>();
   deadline_->setSingleShot(true);

@@ -1,8 +1,11 @@
 // Folder items over real files in a temporary folder: listing, text files and styled text (on a
 // file system without extended attributes too).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -30,6 +33,51 @@ std::vector<std::string> Names(const fs::path& folder) {
   std::sort(out.begin(), out.end());
   return out;
 }
+
+// A shell waiting on a pipe with more than 1 MiB of arguments: its /proc cmdline is a regular file
+// whose size reads 0 and that holds them all.
+class LongCommandLine {
+ public:
+  LongCommandLine() {
+    // The arguments are in place only once the shell runs, which it tells by a line.
+    std::vector<std::string> args = {"sh", "-c", "echo; read line"};
+    // The kernel takes at most 128 KiB in one argument.
+    for (int i = 0; i < 10; ++i) args.emplace_back(128 * 1024 - 1, 'x');
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) return;
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+      ::close(in[0]);
+      ::close(in[1]);
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (posix_spawn(&pid_, "/bin/sh", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    hold_ = in[1];
+    char line;
+    ready_ = pid_ > 0 && ::read(out[0], &line, 1) == 1;
+    ::close(out[0]);
+  }
+  ~LongCommandLine() {
+    if (hold_ >= 0) ::close(hold_);  // the shell reads the end and leaves
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool ok() const { return ready_; }
+  std::string path() const { return "/proc/" + std::to_string(pid_) + "/cmdline"; }
+
+ private:
+  pid_t pid_ = -1;
+  int hold_ = -1;
+  bool ready_ = false;
+};
 
 // Restores an environment variable when the test ends.
 class EnvVar {
@@ -155,6 +203,9 @@ TEST(TextFiles, OnlyOrdinaryFilesOfAShowableSizeOpenAndNothingWaitsOrGrows) {
   tmp.write("sparse", "");
   ASSERT_EQ(::truncate((tmp / "sparse").c_str(), off_t{1} << 40), 0);  // a terabyte of nothing
   fs::create_symlink(tmp / "largest", tmp / "link to a file");
+  LongCommandLine long_args;
+  ASSERT_TRUE(long_args.ok());
+  fs::create_symlink(long_args.path(), tmp / "link to cmdline");
 
   struct Case {
     const char* name;
@@ -162,14 +213,15 @@ TEST(TextFiles, OnlyOrdinaryFilesOfAShowableSizeOpenAndNothingWaitsOrGrows) {
   };
   // clang-format off
   const Case cases[] = {
-      {"pipe",           false},
-      {"link to a pipe", false},
-      {"link to zero",   false},
-      {"folder",         false},
-      {"too large",      false},
-      {"sparse",         false},
-      {"largest",        true},
-      {"link to a file", true},
+      {"pipe",            false},
+      {"link to a pipe",  false},
+      {"link to zero",    false},
+      {"folder",          false},
+      {"too large",       false},
+      {"sparse",          false},
+      {"link to cmdline", false},  // a /proc file, longer than its size says
+      {"largest",         true},
+      {"link to a file",  true},
   };
   // clang-format on
   gui::EditField field;

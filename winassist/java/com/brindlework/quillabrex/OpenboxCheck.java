@@ -452,6 +452,10 @@ public final class OpenboxCheck {
     String id = place(window, content, x, y, width, height);
     xProps("wait", "root", "_NET_ACTIVE_WINDOW", id);
     awaitAwt("AWT focuses " + title(window), window::isFocused);
+    // Having focused the window, AWT's event thread asks the server to focus it once more (its
+    // focus owner restored, at the current time), and that request leaves with AWT's next flush:
+    // reaching the server after another window's activation, it would undo that one.
+    settle();
     return id;
   }
 
@@ -568,8 +572,13 @@ public final class OpenboxCheck {
     check(p.waitFor() == 0, "kill -" + signal + " " + pid);
   }
 
-  /** Activates the window as a pager would and waits until the window manager says so. */
-  static void activate(String id) throws Exception {
+  /**
+   * Activates the window as a pager would and waits until the window manager says so; first AWT
+   * and openbox finish what came before, since a focus request of AWT's own (a window shown just
+   * before) reaching the server after the activation would undo it.
+   */
+  void activate(String id) throws Exception {
+    settle();
     xProps("activate", id);
     xProps("wait", "root", "_NET_ACTIVE_WINDOW", id);
   }

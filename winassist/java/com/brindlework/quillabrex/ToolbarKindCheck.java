@@ -4,7 +4,6 @@ import static com.brindlework.quillabrex.InterfaceCheck.check;
 import static com.brindlework.quillabrex.InterfaceCheck.checkEquals;
 import static com.brindlework.quillabrex.InterfaceCheck.property;
 import static com.brindlework.quillabrex.InterfaceCheck.xProps;
-import static com.brindlework.quillabrex.OpenboxCheck.activate;
 import static com.brindlework.quillabrex.OpenboxCheck.runOnEdt;
 import static com.brindlework.quillabrex.OpenboxCheck.state;
 import static com.brindlework.quillabrex.OpenboxCheck.step;
@@ -52,7 +51,7 @@ final class ToolbarKindCheck {
     String toolbarId = desk.place(window, toolbar, 100, 80, 300, 90);
     AtomicInteger toolbarClicks = desk.countClicks(toolbar);
     desk.floatToolbar(toolbar, toolbarId);
-    activate(mainId);
+    desk.activate(mainId);
     desk.awaitAwt("AWT focuses the main frame", main::isFocused);
     Over over =
         (what, fullScreen) -> {
@@ -120,7 +119,7 @@ final class ToolbarKindCheck {
       // frame back; openbox would bring back a toolbar still transient for it.
       xProps("wait", toolbarId, "WM_TRANSIENT_FOR", "!" + mainId);
     }
-    activate(mainId);
+    desk.activate(mainId);
     xProps("wait", mainId, "_NET_WM_STATE", "!" + HIDDEN);
     desk.awaitAwt("AWT focuses the main frame", main::isFocused);
     if (!owned) {
