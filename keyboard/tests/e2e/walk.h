@@ -15,6 +15,11 @@
 
 namespace wmtest {
 
+// The self-minimising delay of the walk's settings (ticks of 10 ms), and how long the pen rests for
+// it to run out.
+constexpr int kCountdownTicks = 20;
+constexpr double kCountdownRest = kCountdownTicks * 0.01 + 0.3;
+
 struct WalkSettings {
   uint32_t seed = 1;
   int steps = 40;
@@ -71,10 +76,16 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
 
   // ---- the user's hand
   bool MenuReachable();
+  // The pen comes to rest on `w` (the keys stop their self-minimising countdown while it is over
+  // them); false when `w` went away first (the countdown ran out), which the step then notes.
+  bool PenOn(gui::Window& w);
   void ChooseFromMenu(const std::vector<std::string>& path);
   void ChooseFromPopUp(const std::string& row);
   QPoint Away();
   void TypeAKey();
+  void Pause(double seconds) {
+    WaitFor([] { return false; }, seconds);
+  }
 
   WalkSettings settings_;
   std::mt19937 random_;
