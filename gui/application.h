@@ -80,6 +80,9 @@ class Application {
   bool InModalLoop() const { return !modal_.empty(); }
   // A modal loop runs or a sheet is shown: some window of the program waits for an answer.
   bool DialogUp() const;
+  // A menu of the program's is open (the backend tells): the user is choosing a command.
+  void SetMenuOpen(bool open) { menu_open_ = open; }
+  bool MenuOpen() const { return menu_open_; }
   // Whether the user's input reaches `control` of `window` now (null: the window itself).
   bool TakesInput(const Window& window, const RectControl* control = nullptr) const;
 
@@ -173,6 +176,7 @@ class Application {
   std::vector<std::unique_ptr<Window>> closed_;   // waiting for the handlers to return
   std::vector<Window*> held_opens_;
   std::vector<Window*> modal_;  // innermost last; null for a dialog of the desktop's
+  bool menu_open_ = false;
   Window* default_window_ = nullptr;
   std::unique_ptr<gui::MenuBar> menu_bar_;
   std::map<std::string, MenuHandler, std::less<>> menu_handlers_;

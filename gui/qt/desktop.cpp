@@ -438,6 +438,7 @@ void Desktop::PopUpMenuBar(int screen_x, int screen_y) {
   if (menubar_popup_) retired_menus_.push_back(std::move(menubar_popup_));
   menubar_popup_ = std::move(menu);
   menubar_open_ = true;  // before it shows: the window hears the pointer leave for it
+  app_->SetMenuOpen(true);
   menubar_popup_->popup(QPoint(screen_x, screen_y));
 }
 
@@ -459,6 +460,7 @@ int Desktop::PopUp(BevelButton& button) {
       at = view->mapToGlobal(QPoint(button.Left(), button.Top() + button.Height()));
   }
   ++menus_running_;
+  if (app_) app_->SetMenuOpen(true);
   QAction* chosen = QtOwnLoop(waiting_, [&] { return menu.exec(at); });
   --menus_running_;
   SyncWithServer();
@@ -474,6 +476,7 @@ bool Desktop::MenuOpen() const {
 // menu has gone, it is away from the window.
 void Desktop::MenuClosed() {
   if (MenuOpen()) return;
+  if (app_) app_->SetMenuOpen(false);
   for (const auto& [window, view] : views_) view->LeaveIfAway();
 }
 

@@ -148,13 +148,31 @@ bool Desktop::CoversKeys(const QWidget& window) const {
 
 void Desktop::UserPlaced(WindowView& placed) {
   if (!app_ || !placed.Model()) return;
+  // A document or tool window goes under the keys; a dialog (Preferences, a sheet, the toolkit's),
+  // which the window manager keeps over the program's other windows, moves beside them instead.
+  auto clear_of_keys = [this](WindowView& view, bool over) {
+    const int frame = view.Model()->Frame();
+    if (!over || frame == 0 || frame == 3) {
+      view.SetUserOverKeys(over);
+      return;
+    }
+    view.SetUserOverKeys(false);
+    const auto own = DrawnFrame(view);
+    const QPoint at = PlaceInFront(view.geometry(), own ? &*own : nullptr);
+    view.Model()->SetLeft(at.x());
+    view.Model()->SetTop(at.y());
+  };
   if (!placed.Model()->OwnWindowsInFront()) {
-    placed.SetUserOverKeys(CoversKeys(placed) && !placed.AtProgramsPlace());
+    clear_of_keys(placed, CoversKeys(placed) && !placed.AtProgramsPlace());
     return;
   }
   for (const auto& [window, view] : views_) {
-    if (!window->OwnWindowsInFront() && view->isVisible())
-      view->SetUserOverKeys(CoversKeys(*view));
+    if (!window->OwnWindowsInFront() && view->isVisible()) clear_of_keys(*view, CoversKeys(*view));
+  }
+  for (QDialog* dialog : dialogs_) {
+    if (!CoversKeys(*dialog)) continue;
+    const auto own = DrawnFrame(*dialog);
+    MoveClientTo(*dialog, PlaceInFront(dialog->geometry(), own ? &*own : nullptr));
   }
 }
 

@@ -39,10 +39,12 @@ void Finestra1::TastoMINI_Action(gui::BevelButton&) {
 }
 
 // Paused while the preferences window is shown, and while any other dialog or sheet of the program
-// waits for an answer: the keys are needed there too.
+// waits for an answer: the keys are needed there too. Paused as well while a menu of the program is
+// open (it opens over the keys or the mini window, and counts as part of it): the windows do not
+// change under a menu the user is choosing from.
 void Finestra1::TimerFin2ON_Action(gui::Timer&) {
   if (!platform::isOn(EffettoScomparsa) || Preferenze().Visible()) return;
-  if (gui::Application::Current()->DialogUp()) return;
+  if (gui::Application::Current()->DialogUp() || gui::Application::Current()->MenuOpen()) return;
   if (!CountdownDone(*this)) {
     ++r;
     return;
@@ -58,7 +60,7 @@ void Finestra1::TimerFin2ON_Action(gui::Timer&) {
 }
 
 void Finestra1::TimerFin2OFF_Action(gui::Timer&) {
-  if (!platform::isOn(EffettoScomparsa)) return;
+  if (!platform::isOn(EffettoScomparsa) || gui::Application::Current()->MenuOpen()) return;
   if (!CountdownDone(*this)) {
     ++r;
     return;

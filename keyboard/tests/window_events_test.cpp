@@ -186,7 +186,7 @@ class MinimisingTest : public WindowEventsTest {
 };
 
 // What keeps the keys needed for a while: the countdown stands still during it.
-enum class Pause { kNone, kPreferences, kDialog, kSheet };
+enum class Pause { kNone, kPreferences, kDialog, kSheet, kMenu };
 
 TEST_F(MinimisingTest, CountdownReplacesTheKeyboardByTheMiniWindow) {
   struct Row {
@@ -208,6 +208,7 @@ TEST_F(MinimisingTest, CountdownReplacesTheKeyboardByTheMiniWindow) {
       {"paused by preferences",     "",        0, Pause::kPreferences, false, 16, 100, 200},
       {"paused by a file dialog",   "",        0, Pause::kDialog,      false, 16, 100, 200},
       {"paused by a sheet",         "",        0, Pause::kSheet,       false, 16, 100, 200},
+      {"paused by an open menu",    "",        0, Pause::kMenu,        false, 16, 100, 200},
       {"mini key meanwhile",        "",        0, Pause::kNone,        true,   6, 100, 200},
   };
   // clang-format on
@@ -240,6 +241,9 @@ TEST_F(MinimisingTest, CountdownReplacesTheKeyboardByTheMiniWindow) {
         sheet->AttachTo(mini);
         sheet->Show();
         break;
+      case Pause::kMenu:
+        gui::Application::Current()->SetMenuOpen(true);  // as the desktop tells
+        break;
     }
     if (row.mini_key) {
       w().TastoMINI_Action(*w().TastoMINI);
@@ -251,6 +255,7 @@ TEST_F(MinimisingTest, CountdownReplacesTheKeyboardByTheMiniWindow) {
       if (tick == 11) {
         Preferenze().Hide();
         dialog.reset();
+        gui::Application::Current()->SetMenuOpen(false);
         if (sheet) sheet->Close();
       }
       ui.Advance(10);
@@ -291,6 +296,21 @@ TEST_F(MinimisingTest, RestingOnTheMiniWindowBringsTheKeyboardBackToItsPlace) {
   EXPECT_EQ(w().r, 0);
   EXPECT_EQ(w().TimerFin2OFF->Mode(), 0);
   EXPECT_EQ(w().TimerFin2ON->Mode(), 2);
+}
+
+// A menu opened from the mini window counts as part of it: the pen on the menu still rests on the
+// mini window, but the keys do not come back under the menu until it has closed.
+TEST_F(MinimisingTest, TheReturnCountdownStandsStillWhileAMenuIsOpen) {
+  w().TastoMINI_Action(*w().TastoMINI);
+  ui.MoveTo(mini, 40, 30);
+  gui::Application::Current()->SetMenuOpen(true);
+  ui.Advance(200);
+  EXPECT_TRUE(mini.Visible());
+  EXPECT_FALSE(w().Visible());
+  gui::Application::Current()->SetMenuOpen(false);
+  ui.Advance(60);
+  EXPECT_FALSE(mini.Visible());
+  EXPECT_TRUE(w().Visible());
 }
 
 TEST_F(MinimisingTest, LeavingTheMiniWindowStopsTheReturnCountdown) {

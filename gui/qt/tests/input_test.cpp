@@ -179,10 +179,12 @@ TEST_F(Input, APopUpMenuCountsAsPartOfTheWindowWhileItIsOpen) {
     w.log.clear();
     Leave(w);  // onto the menu
     EXPECT_EQ(w.log, Log{});
+    EXPECT_TRUE(app.MenuOpen());  // the model's countdowns stand still meanwhile
     QCursor::setPos(view.mapToGlobal(back_on_the_window ? QPoint(20, 280) : QPoint(-200, -200)));
     bar->close();
     Turn();
     EXPECT_EQ(w.log, back_on_the_window ? Log{} : Log{"win.Exit"});
+    EXPECT_FALSE(app.MenuOpen());
     Leave(w);
   }
 
@@ -198,6 +200,7 @@ TEST_F(Input, APopUpMenuCountsAsPartOfTheWindowWhileItIsOpen) {
     closer.stop();
     Leave(w);
     during = w.log;
+    EXPECT_TRUE(app.MenuOpen());
     QCursor::setPos(view.mapToGlobal(QPoint(-200, -200)));
     menu->close();
   });
@@ -206,6 +209,7 @@ TEST_F(Input, APopUpMenuCountsAsPartOfTheWindowWhileItIsOpen) {
   Turn();
   EXPECT_FALSE(Has(during, "win.Exit"));
   EXPECT_TRUE(Has(w.log, "win.Exit"));
+  EXPECT_FALSE(app.MenuOpen());
 }
 
 TEST_F(Input, ShortcutsReturnAndEscapeActWhereTheWindowHasTheFocus) {

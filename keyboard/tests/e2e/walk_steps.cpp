@@ -100,7 +100,14 @@ void KeyboardWalk::ChooseFromMenu(const std::vector<std::string>& path) {
       clicker->Move(at.x() - 3, at.y());
       Step();
       clicker->Move(at.x(), at.y());
-      if (!WaitFor([&] { return sub->isVisible(); })) return Fail("\"" + text + "\" did not open");
+      if (!WaitFor([&] { return sub->isVisible(); }))
+        return Fail("\"" + text + "\" did not open; hovered at " + std::to_string(at.x()) + "," +
+                    std::to_string(at.y()) + ", the menu " +
+                    (menu->isVisible() ? "up" : "gone") + " at " +
+                    std::to_string(menu->geometry().x()) + "," +
+                    std::to_string(menu->geometry().y()) + ", its active item " +
+                    (menu->activeAction() ? Plain(menu->activeAction()->text()).toStdString()
+                                          : std::string("none")));
       menu = sub;
     } else {
       clicker->Click(at.x(), at.y());
