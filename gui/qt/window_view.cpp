@@ -404,8 +404,9 @@ void WindowView::mousePressEvent(QMouseEvent* e) {
   if (!model_) return;
   if (e->button() == Qt::RightButton) {
     // No global menu bar here: the whole bar opens where the user right-clicks (not while the
-    // window waits for a modal loop or a sheet).
-    if (!desktop_.App().TakesInput(*model_)) return;
+    // window waits for a sheet, nor while a modal loop runs, whose window alone answers: the mini
+    // window's click that brings the keys back is no way into the menus).
+    if (!desktop_.App().TakesInput(*model_) || desktop_.App().InModalLoop()) return;
     QPoint at = e->globalPosition().toPoint();
     desktop_.PopUpMenuBar(at.x(), at.y());
     return;
@@ -555,9 +556,12 @@ void WindowView::CheckMaximised() {
   const bool maximised =
       (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) || ServerMaximised();
   if (maximised && !model_->MaximizeButton()) {
-    if (!turning_back_) TurnBackMaximise();
+    // Asked again at each maximise the window manager reports: one in one direction may have been
+    // turned back without the toolkit telling of its sizes.
+    TurnBackMaximise();
     return;
   }
+  if (!maximised && turning_back_) TurningBack();
   if (!maximised) leaving_maximised_ = false;
   if (maximised && !held_maximised_ && !leaving_maximised_) {
     held_maximised_ = true;

@@ -212,6 +212,24 @@ TEST_F(Input, APopUpMenuCountsAsPartOfTheWindowWhileItIsOpen) {
   EXPECT_FALSE(app.MenuOpen());
 }
 
+// A window whose click still acts while a modal loop runs (the mini window) is no way into the
+// menus meanwhile: their commands would not run.
+TEST_F(Input, NoMenuOpensWhileAModalLoopRuns) {
+  auto& w = Open();
+  w.SetActsDuringModal(true);
+  auto& view = View(w);
+  {
+    gui::Application::ModalLoop dialog(nullptr);  // as the desktop's dialogs run
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(300, 280));
+    EXPECT_TRUE(!desktop.MenuBarPopUp() || !desktop.MenuBarPopUp()->isVisible());
+  }
+  QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(300, 280));
+  ASSERT_NE(desktop.MenuBarPopUp(), nullptr);
+  EXPECT_TRUE(desktop.MenuBarPopUp()->isVisible());
+  desktop.MenuBarPopUp()->close();
+  Turn();
+}
+
 TEST_F(Input, ShortcutsReturnAndEscapeActWhereTheWindowHasTheFocus) {
   auto& w = Open(0);
   auto& view = View(w);

@@ -25,6 +25,28 @@ TEST_F(KeyboardWalk, WalksFromFixedSeedsMeetNoFault) {
   }
 }
 
+// The shortest steps to each fault a walk met once, with the settings it met it in.
+TEST_F(KeyboardWalk, TheStepsOfFaultsFoundOnceMeetNoFault) {
+  struct Row {
+    WalkSettings settings;
+    std::vector<std::string> steps;
+  };
+  const Row rows[] = {
+      // A maximise after one in one direction stayed: the first one's turning back never ended.
+      {Settings(1, 0),
+       {"the mini key", "maximise the mini window vertically", "maximise the mini window"}},
+      // The menus opened on the mini window while Preferences waited, and their commands did not
+      // run.
+      {Settings(2, 0),
+       {"the mini key", "File > Preferences...", "a right-click on the mini window",
+        "Preferences: Cancel"}},
+  };
+  for (const Row& row : rows) {
+    Replay(row.settings, row.steps);
+    if (HasFailure()) return;
+  }
+}
+
 TEST_F(KeyboardWalk, LongWalksFromTheSeedsGiven) {
   const char* first = std::getenv("QB_WALK_SEED");
   if (!first) GTEST_SKIP() << "QB_WALK_SEED names the first seed of a long walk";
@@ -36,6 +58,21 @@ TEST_F(KeyboardWalk, LongWalksFromTheSeedsGiven) {
     Walk(Settings(from + static_cast<uint32_t>(i), steps ? std::atoi(steps) : 400));
     if (HasFailure()) return;
   }
+}
+
+// QB_WALK_REPLAY: the steps of a walk, by name, between "|", with the settings of QB_WALK_SEED.
+TEST_F(KeyboardWalk, ReplaysTheStepsGiven) {
+  const char* steps = std::getenv("QB_WALK_REPLAY");
+  if (!steps) GTEST_SKIP() << "QB_WALK_REPLAY names the steps to take";
+  const char* seed = std::getenv("QB_WALK_SEED");
+  std::vector<std::string> names;
+  std::string rest = steps;
+  for (size_t from = 0; from <= rest.size();) {
+    const size_t bar = std::min(rest.find('|', from), rest.size());
+    if (bar > from) names.push_back(rest.substr(from, bar - from));
+    from = bar + 1;
+  }
+  Replay(Settings(seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)) : 1, 0), names);
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ void KeyboardWalk::Begin(const WalkSettings& settings) {
   random_.seed(settings.seed);
   failed_ = false;
   taken_.clear();
+  script_.clear();
   minimised_by_user_.clear();
   StopKeyboard();
   StartKeyboard(SettingsFile(settings));
@@ -82,21 +83,24 @@ void KeyboardWalk::Walk(const WalkSettings& settings) {
 void KeyboardWalk::Replay(const WalkSettings& settings, const std::vector<std::string>& steps) {
   Begin(settings);
   if (HasFatalFailure()) return;
-  const std::vector<Action> actions = Actions();
-  for (const std::string& name : steps) {
-    if (failed_) return;
-    auto it = std::find_if(actions.begin(), actions.end(),
-                           [&](const Action& a) { return a.name == name; });
-    if (it == actions.end()) return Fail("no step named \"" + name + "\"");
-    if (!it->possible()) return Fail("the step \"" + name + "\" cannot be taken now");
-    steps_left_ = 1;
-    Take(*it);
-  }
+  script_.assign(steps.begin(), steps.end());
+  steps_left_ = static_cast<int>(steps.size());
+  Steps([] { return true; });
 }
 
 void KeyboardWalk::Steps(const std::function<bool()>& inside) {
   while (steps_left_ > 0 && !failed_ && inside()) {
     const std::vector<Action> actions = Actions();
+    if (!script_.empty()) {
+      const std::string name = script_.front();
+      script_.pop_front();
+      auto it = std::find_if(actions.begin(), actions.end(),
+                             [&](const Action& a) { return a.name == name; });
+      if (it == actions.end()) return Fail("no step named \"" + name + "\"");
+      if (!it->possible()) return Fail("the step \"" + name + "\" cannot be taken now");
+      Take(*it);
+      continue;
+    }
     std::vector<const Action*> possible;
     for (const Action& a : actions) {
       if (a.possible()) possible.push_back(&a);
@@ -114,7 +118,7 @@ bool KeyboardWalk::Take(const Action& action) {
   action.act();
   if (failed_) return true;
   if (!Settle()) {
-    Fail("the desktop did not settle");
+    Fail("the desktop did not settle" + Unsettled());
     return true;
   }
   Check();
@@ -178,6 +182,27 @@ bool KeyboardWalk::Normal(gui::Window& w) {
 
 // The desktop has settled: the window manager has done all that was asked of it, and every window
 // the program shows is where the program has it (or minimised by the user).
+std::string KeyboardWalk::Unsettled() {
+  std::string out;
+  for (const Shown& s : ShownWindows()) {
+    if (MinimisedByUser(*s.window) || Agrees(*s.window)) continue;
+    gui::Window& w = *s.window;
+    const QWindow* handle = View(w).windowHandle();
+    out += "; " + s.name + " is " + Describe(Server(w)) + ", the program has it " +
+           std::to_string(w.Width()) + "x" + std::to_string(w.Height()) + " at " +
+           std::to_string(w.Left()) + "," + std::to_string(w.Top()) + ", the toolkit at " +
+           std::to_string(View(w).geometry().x()) + "," + std::to_string(View(w).geometry().y()) +
+           (handle && handle->isExposed() ? "" : ", not exposed");
+  }
+  for (gui::Window* w : gui::Application::Current()->Windows()) {
+    if (!w->Visible() && desktop->ViewOf(*w) && Server(*w).viewable)
+      out += "; " + NameOf(*w) + " is hidden but mapped";
+  }
+  if (QWidget* dialog = ToolkitDialog(); dialog && !UpForBoth(*dialog))
+    out += "; the toolkit's dialog is not up";
+  return out;
+}
+
 bool KeyboardWalk::Settle() {
   auto settled = [&] {
     for (const Shown& s : ShownWindows()) {

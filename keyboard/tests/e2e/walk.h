@@ -7,6 +7,7 @@
 // shows on the screen (or minimised by the user, until the program shows it again), no loop holding
 // the program with its window out of reach, and the window manager agreeing with the program on
 // every window's place and size.
+#include <deque>
 #include <map>
 #include <random>
 #include <sstream>
@@ -68,6 +69,7 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   static std::string NameOf(gui::Window& w);
   QWidget* ToolkitDialog();
   bool Settle();
+  std::string Unsettled();
   void Check();
   bool MinimisedByUser(gui::Window& w);
   bool Normal(gui::Window& w);
@@ -92,6 +94,7 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   int steps_left_ = 0;
   bool failed_ = false;
   std::vector<std::string> taken_;
+  std::deque<std::string> script_;  // the steps a replay takes, by name
   std::map<gui::Window*, int> minimised_by_user_;  // the window's shows when the user minimised it
   std::string last_step_;
 };

@@ -12,6 +12,18 @@ namespace {
 
 using keyboard::tests::KeyShowing;
 
+// Counts the presses a window's widget gets.
+class PressCount : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress) ++count;
+    return false;
+  }
+};
+
 QString Plain(const QString& text) {
   return QString(text).remove('&');
 }
@@ -48,7 +60,7 @@ bool KeyboardWalk::MenuReachable() {
     return w && w->Visible() && !MinimisedByUser(*w) && Normal(*w) &&
            gui::Application::Current()->TakesInput(*w);
   };
-  return reachable(&k) || reachable(mini);
+  return !gui::Application::Current()->InModalLoop() && (reachable(&k) || reachable(mini));
 }
 
 bool KeyboardWalk::PenOn(gui::Window& w) {
@@ -65,7 +77,7 @@ void KeyboardWalk::ChooseFromMenu(const std::vector<std::string>& path) {
   if (!k.Visible() || MinimisedByUser(k) || !PenOn(k)) {
     // The keys went into the mini window (or are minimised): the pen goes there once it shows.
     w = gui::Existing<keyboard::MiniWindow>();
-    if (!Settle()) return Fail("the desktop did not settle");
+    if (!Settle()) return Fail("the desktop did not settle" + Unsettled());
   }
   if (!w || !w->Visible() || !Normal(*w))
     return Fail("neither the keys nor the mini window is there to click");
@@ -177,7 +189,7 @@ void KeyboardWalk::TypeAKey() {
            hand->TopLevelOf(Xid(k));
   };
   if (!q_in_reach() || !PenOn(k)) {
-    if (!Settle()) return Fail("the desktop did not settle");
+    if (!Settle()) return Fail("the desktop did not settle" + Unsettled());
     gui::Window& mini = *gui::Existing<keyboard::MiniWindow>();
     ClickOn(mini.Get<gui::RectControl>("StaticText1"));
     if (!WaitFor(q_in_reach)) return Fail("a click on the mini window did not bring the keys");
@@ -242,7 +254,9 @@ void KeyboardWalk::IntoLoop(const std::string& what, const std::function<bool()>
   watch.start();
   act();
   if (!WaitFor([&] { return entered && !up(); }) && !failed_)
-    Fail(entered ? what + " never ended" : what + " never came");
+    Fail(entered ? what + " never ended"
+                 : what + " never came; a menu is " + (desktop->MenuOpen() ? "open" : "not open") +
+                       (gui::Application::Current()->InModalLoop() ? ", a modal loop runs" : ""));
 }
 
 std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
@@ -479,6 +493,38 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
                    ClickOn(gui::Existing<keyboard::MiniWindow>()->Get<gui::RectControl>(
                        "StaticText1"));
                  }});
+  // The menus open where the pen right-clicks the keys or the mini window exactly while their
+  // commands can run: not during a modal loop, nor on a window a sheet waits over.
+  for (const auto& [name, find] : TitledWindows()) {
+    if (name != "the keys" && name != "the mini window") continue;
+    out.push_back(
+        {"a right-click on " + name,
+         [=, this] {
+           gui::Window* w = find();
+           return w && w->Visible() && !MinimisedByUser(*w) && Normal(*w);
+         },
+         [=, this] {
+           gui::Window& w = *find();
+           PressCount presses;
+           View(w).installEventFilter(&presses);
+           const WindowState s = Server(w);
+           clicker->RightClick(s.x + s.width / 2, s.y + s.height / 2);
+           const bool pressed = WaitFor([&] { return presses.count > 0 || !w.Visible(); }, 5);
+           if (w.Visible()) View(w).removeEventFilter(&presses);
+           if (!pressed) return;  // the keys shrank away first
+           auto* app = gui::Application::Current();
+           const bool offered = app->TakesInput(w) && !app->InModalLoop();
+           if (desktop->MenuOpen() != offered)
+             return Fail(std::string("the menus ") + (offered ? "did not open" : "opened") +
+                         " at a right-click on " + name +
+                         (app->InModalLoop() ? " while a modal loop runs" : ""));
+           if (offered) {
+             const QPoint away = Away();
+             clicker->Click(away.x(), away.y());
+             if (!WaitFor([&] { return !desktop->MenuOpen(); })) Fail("the menu stays open");
+           }
+         }});
+  }
   out.push_back({"the pen resting on the mini window",
                  [this] {
                    auto* m = gui::Existing<keyboard::MiniWindow>();
