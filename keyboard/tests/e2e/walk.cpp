@@ -115,8 +115,14 @@ bool KeyboardWalk::Take(const Action& action) {
   --steps_left_;
   taken_.push_back(action.name);
   last_step_ = action.name;
+  const bool failed_before = HasFailure();
   action.act();
   if (failed_) return true;
+  // An expectation of the fixture's own (a click that never reached its window) failed.
+  if (HasFailure() && !failed_before) {
+    Fail("the step \"" + action.name + "\" failed as above");
+    return true;
+  }
   if (!Settle()) {
     Fail("the desktop did not settle" + Unsettled());
     return true;
@@ -223,6 +229,12 @@ std::string KeyboardWalk::Covering(gui::Window& keys_or_mini) {
   const uint32_t id = Xid(keys_or_mini);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   const QRect keys_frame = RectOf(hand->Frame(id));
+  // Room is looked for beside whatever of the keys and the mini window shows (both, at the start
+  // with self-minimising on).
+  QRect all_keys;
+  for (const Shown& s : ShownWindows()) {
+    if (s.window->OwnWindowsInFront()) all_keys |= RectOf(hand->Frame(Xid(*s.window)));
+  }
   std::vector<QRect> needed;
   if (&keys_or_mini == &Finestra1()) {
     const WindowState s = Server(keys_or_mini);
@@ -242,7 +254,7 @@ std::string KeyboardWalk::Covering(gui::Window& keys_or_mini) {
     const QRect frame = RectOf(hand->Frame(other));
     const bool covers = std::any_of(needed.begin(), needed.end(),
                                     [&](const QRect& k) { return frame.intersects(k); });
-    if (covers && RoomBeside(frame.size(), keys_frame, screen))
+    if (covers && RoomBeside(frame.size(), all_keys, screen))
       return name + " (" + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) +
              " at " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) + ")";
   }

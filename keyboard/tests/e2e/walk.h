@@ -81,6 +81,9 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   // The pen comes to rest on `w` (the keys stop their self-minimising countdown while it is over
   // them); false when `w` went away first (the countdown ran out), which the step then notes.
   bool PenOn(gui::Window& w);
+  // Whether the pen finds the control where its window has it on the screen (no other window over
+  // its centre).
+  bool InSight(const gui::RectControl& c);
   void ChooseFromMenu(const std::vector<std::string>& path);
   void ChooseFromPopUp(const std::string& row);
   QPoint Away();

@@ -71,6 +71,15 @@ bool KeyboardWalk::PenOn(gui::Window& w) {
   return false;
 }
 
+bool KeyboardWalk::InSight(const gui::RectControl& c) {
+  gui::Window& w = *c.Owner();
+  if (!w.Visible() || !desktop->ViewOf(w)) return false;
+  const WindowState s = Server(w);
+  if (!s.viewable) return false;
+  return hand->TopLevelAt(s.x + c.Left() + c.Width() / 2, s.y + c.Top() + c.Height() / 2) ==
+         hand->TopLevelOf(Xid(w));
+}
+
 void KeyboardWalk::ChooseFromMenu(const std::vector<std::string>& path) {
   auto& k = Finestra1();
   gui::Window* w = &k;
@@ -332,6 +341,15 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
            }});
     }
   }
+  for (const auto& [name, find] : TitledWindows()) {
+    if (name == "the keys" || name == "the mini window") continue;
+    out.push_back({"bring " + name + " to the front from the window list",
+                   [=] { return mapped(find()); },
+                   [=, this] {
+                     hand->Activate(Xid(*find()));
+                     hand->RoundTrip();
+                   }});
+  }
   out.push_back({"drag the keys elsewhere", [&] { return mapped(&k) && Normal(k); },
                  [&, this] {
                    const QPoint places[] = {{10, 30}, {300, 280}, {560, 520}, {40, 500}};
@@ -393,7 +411,7 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
   }
   out.push_back({"the Pref key",
                  [this, &k] {
-                   return k.Visible() && Normal(k) && k.TastoPREF->Shown();
+                   return k.Visible() && Normal(k) && k.TastoPREF->Shown() && InSight(*k.TastoPREF);
                  },
                  [this, &k] {
                    if (PenOn(k)) ClickOn(*k.TastoPREF);
@@ -401,7 +419,7 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
   out.push_back({"the label key > Open Labels Window",
                  [this, &k] {
                    auto& key = k.Get<gui::RectControl>("TastoLabel");
-                   return k.Visible() && Normal(k) && key.Shown() &&
+                   return k.Visible() && Normal(k) && key.Shown() && InSight(key) &&
                           gui::Application::Current()->TakesInput(k, &key);
                  },
                  [this, &k] {
@@ -415,7 +433,11 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
   };
   auto button = [&](const std::string& name, std::function<gui::Window*()> find,
                     std::function<gui::RectControl*(gui::Window&)> control) {
-    out.push_back({name, [=] { return takes_input(find()); },
+    out.push_back({name,
+                   [=, this] {
+                     gui::Window* w = find();
+                     return takes_input(w) && InSight(*control(*w));
+                   },
                    [=, this] { ClickOn(*control(*find())); }});
   };
   button(
@@ -439,9 +461,9 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
       [](gui::Window& w) { return static_cast<keyboard::LabelManagerWindow&>(w).BevelButton1; });
   out.push_back(
       {"the label manager: Remove Group, none chosen",
-       [=] {
+       [=, this] {
          auto* m = gui::Existing<keyboard::LabelManagerWindow>();
-         return takes_input(m) && m->ListBox2->ListIndex() < 0;
+         return takes_input(m) && m->ListBox2->ListIndex() < 0 && InSight(*m->BevelButton2);
        },
        [this] { ClickOn(*gui::Existing<keyboard::LabelManagerWindow>()->BevelButton2); }});
   button(
@@ -479,7 +501,8 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
   // ---- the keys and the mini window, the pen
   out.push_back({"the mini key",
                  [this, &k] {
-                   return k.Visible() && Normal(k) && gui::Application::Current()->TakesInput(k);
+                   return k.Visible() && Normal(k) && gui::Application::Current()->TakesInput(k) &&
+                          InSight(k.Get<gui::RectControl>("TastoMINI"));
                  },
                  [this, &k] {
                    if (PenOn(k)) ClickOn(k.Get<gui::RectControl>("TastoMINI"));
@@ -487,7 +510,8 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
   out.push_back({"a click on the mini window",
                  [this] {
                    auto* m = gui::Existing<keyboard::MiniWindow>();
-                   return m && m->Visible() && Normal(*m);
+                   return m && m->Visible() && Normal(*m) &&
+                          InSight(m->Get<gui::RectControl>("StaticText1"));
                  },
                  [this] {
                    ClickOn(gui::Existing<keyboard::MiniWindow>()->Get<gui::RectControl>(
