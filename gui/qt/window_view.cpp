@@ -212,12 +212,17 @@ void WindowView::Apply() {
   if (w.Visible() && !isVisible() && withdrawing_) {
     // Hidden a moment ago: mapped again only once the window manager is done with it, whose
     // withdrawal, coming after, would take away the state set for the new showing (keep-above).
-    const int wait = ++withdraw_waits_;
-    QTimer::singleShot(kAskLife, this, [this, wait] {
-      if (wait != withdraw_waits_ || !std::exchange(withdrawing_, false)) return;
-      desktop_.Schedule(*this);
-    });
+    // Not longer than an ask's life: a window manager may never tell.
+    if (!withdraw_bound_armed_) {
+      withdraw_bound_armed_ = true;
+      const int wait = ++withdraw_waits_;
+      QTimer::singleShot(kAskLife, this, [this, wait] {
+        if (wait != withdraw_waits_ || !std::exchange(withdrawing_, false)) return;
+        desktop_.Schedule(*this);
+      });
+    }
   } else if (w.Visible() && !isVisible()) {
+    withdraw_bound_armed_ = false;
     held_maximised_ = leaving_maximised_ = user_over_keys_ = under_keys_ = false;
     wm_maximised_.reset();
     WindowView* parent = SheetParentView();
@@ -240,6 +245,7 @@ void WindowView::Apply() {
   } else if (!w.Visible() && isVisible()) {
     hide();
     withdrawing_ = managed_;
+    withdraw_bound_armed_ = false;
     turning_back_ = false;  // shown again where the model has it
   } else if (shown_again) {
     BringBack();
@@ -509,6 +515,7 @@ void WindowView::TakeSize(QSize now) {
 void WindowView::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() != QEvent::WindowStateChange || !model_ || applying_) return;
+  if (!isVisible()) return;
   // Minimised where the design offers no minimise (the window manager offers one anyway), or while
   // its modal loop holds the program: nothing else of the program would answer until it is back.
   if (windowState() & Qt::WindowMinimized) {
