@@ -227,11 +227,14 @@ void WindowView::Apply() {
     wm_maximised_.reset();
     WindowView* parent = SheetParentView();
     if (!w.OwnWindowsInFront()) KeepInFront(*this, parent);
-    show();
     // A window the window manager minimised or maximised before it was hidden comes back so: it
     // leaves the state once mapped (the toolkit maps a window leaving the minimised state at once,
-    // before writing the states of its showing).
+    // before writing the states of its showing), and the minimised state the toolkit writes for
+    // the showing is taken back before the window manager reads it.
     const Qt::WindowStates away = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    const bool was_minimised = windowState() & Qt::WindowMinimized;
+    show();
+    if (was_minimised) DropHiddenState(internalWinId());
     if (windowState() & away) setWindowState(windowState() & ~away);
     if (!w.OwnWindowsInFront()) KeepInFront(*this, parent);
     // The window system may place it elsewhere than asked, without telling as a move.

@@ -18,9 +18,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 #endif
 
 namespace gui::qt {
+
+namespace {
+uint64_t round_trips = 0;
+}  // namespace
+
+uint64_t WindowManagerStateRoundTrips() {
+  return round_trips;
+}
 
 #if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
 namespace {
@@ -46,6 +55,7 @@ void WriteTransientFor(xcb_connection_t* c, uint64_t window, xcb_window_t parent
 // perhaps, interns its own.
 struct StateAtoms : QObject {
   xcb_atom_t wm_state = XCB_ATOM_NONE;
+  xcb_atom_t hidden = XCB_ATOM_NONE;
   xcb_atom_t state = XCB_ATOM_NONE;
   xcb_atom_t vert = XCB_ATOM_NONE;
   xcb_atom_t horz = XCB_ATOM_NONE;
@@ -55,13 +65,14 @@ struct StateAtoms : QObject {
 const StateAtoms& AtomsOf(xcb_connection_t* c) {
   static QPointer<StateAtoms> atoms;
   if (atoms) return *atoms;
-  constexpr std::array<const char*, 5> names = {
-      "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-      "_NET_WM_STATE_FULLSCREEN", "WM_STATE"};
-  std::array<xcb_intern_atom_cookie_t, 5> asked;
+  constexpr std::array<const char*, 6> names = {
+      "_NET_WM_STATE",     "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+      "_NET_WM_STATE_FULLSCREEN", "WM_STATE", "_NET_WM_STATE_HIDDEN"};
+  std::array<xcb_intern_atom_cookie_t, 6> asked;
   for (size_t i = 0; i < names.size(); ++i)
     asked[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(names[i])), names[i]);
-  std::array<xcb_atom_t, 5> got{};
+  ++round_trips;
+  std::array<xcb_atom_t, 6> got{};
   for (size_t i = 0; i < names.size(); ++i) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, asked[i], nullptr);
     got[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -71,6 +82,7 @@ const StateAtoms& AtomsOf(xcb_connection_t* c) {
   atoms->setParent(qGuiApp);
   atoms->state = got[0], atoms->vert = got[1], atoms->horz = got[2], atoms->full = got[3];
   atoms->wm_state = got[4];
+  atoms->hidden = got[5];
   return *atoms;
 }
 
@@ -161,6 +173,7 @@ bool WindowManagerMaximised(uint64_t window) {
   xcb_connection_t* c = QtConnection();
   if (!c || !window) return false;
   const StateAtoms& atoms = AtomsOf(c);
+  ++round_trips;
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window), atoms.state, XCB_ATOM_ATOM, 0, 64),
       nullptr);
@@ -178,6 +191,33 @@ bool WindowManagerMaximised(uint64_t window) {
 #else
   (void)window;
   return false;
+#endif
+}
+
+void DropHiddenState(uint64_t window) {
+#if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
+  xcb_connection_t* c = QtConnection();
+  if (!c || !window) return;
+  const StateAtoms& atoms = AtomsOf(c);
+  const auto w = static_cast<xcb_window_t>(window);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, w, atoms.state, XCB_ATOM_ATOM, 0, 64), nullptr);
+  if (reply && reply->format == 32) {
+    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / 4;
+    std::vector<xcb_atom_t> kept;
+    for (int i = 0; i < count; ++i) {
+      if (states[i] != atoms.hidden) kept.push_back(states[i]);
+    }
+    if (static_cast<int>(kept.size()) != count) {
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.state, XCB_ATOM_ATOM, 32,
+                          static_cast<uint32_t>(kept.size()), kept.data());
+      xcb_flush(c);
+    }
+  }
+  free(reply);
+#else
+  (void)window;
 #endif
 }
 

@@ -16,10 +16,20 @@ void SetTransientForGroup(uint64_t window);
 // Takes the hint away: the window goes back to its own layer, under windows kept above.
 void ClearTransientFor(uint64_t window);
 
+// How many times the program has waited on the server for the window manager's states (an atom
+// interned, a state read) since it started: what a resize or move of a window costs, for tests.
+uint64_t WindowManagerStateRoundTrips();
+
 // Whether the window manager holds the window maximised (in either direction) or full screen:
 // _NET_WM_STATE as the server has it (Qt's own idea of the state may lag or lead it, and has no
 // word for a maximise in one direction). False off X11.
 bool WindowManagerMaximised(uint64_t window);
+// Takes _NET_WM_STATE_HIDDEN out of the states a window about to be managed asks for: the toolkit
+// writes it for a window it still counts as minimised, which the window manager withdrew since (a
+// window the program hid while the user had it minimised), and the window manager would then map
+// it with the state still claiming it minimised. Called right after the show that maps it, before
+// the window manager reads the states.
+void DropHiddenState(uint64_t window);
 // Asks the window manager to take the window out of every maximised and full-screen state; it
 // gives the window back the place and size it had before.
 void LeaveMaximised(uint64_t window);

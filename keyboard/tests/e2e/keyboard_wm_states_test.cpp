@@ -4,6 +4,7 @@
 // toggles back and leaves the keys in view, and any other maximise is undone.
 #include <QScreen>
 
+#include "gui/qt/x11_stacking.h"
 #include "keyboard/tests/e2e/wm_fixture.h"
 
 namespace wmtest {
@@ -18,6 +19,7 @@ bool Maximised(const WindowState& s) {
 
 class WindowStates : public KeyboardUnderWindowManager {
  protected:
+  int was_left_ = -1;
   // On the screen as the model has it, neither minimised nor maximised.
   bool Normal(gui::Window& w) {
     const WindowState s = Server(w);
@@ -253,6 +255,24 @@ TEST_F(WindowStates, AMaximiseInOneDirectionNeverStaysWhereTheModelKeepsItsOwnSi
       << mini.Height();
   ClickOn(mini.Get<gui::RectControl>("StaticText1"));
   ASSERT_TRUE(Settles(k));
+}
+
+// A resize or a move costs no wait on the server for the window manager's states: they are read
+// only once the window manager has rewritten them, and their names are asked once.
+TEST_F(WindowStates, ResizesAndMovesWaitOnTheServerOnlyWhereTheStateChanged) {
+  auto& k = Finestra1();
+  auto& mini = keyboard::Finestra2();
+  ClickOn(k.Get<gui::RectControl>("TastoMINI"));  // the mini window: no maximise of its design
+  ASSERT_TRUE(Settles(mini));
+  const uint64_t before = gui::qt::WindowManagerStateRoundTrips();
+  for (int i = 0; i < 10; ++i) {
+    hand->Resize(Xid(mini), 100 + 10 * i, 70);
+    ASSERT_TRUE(WaitFor([&] { return mini.Width() == 100 + 10 * i && Agrees(mini); }));
+    hand->Move(Xid(mini), 200 + 10 * i, 300);
+    ASSERT_TRUE(WaitFor([&] { return mini.Left() != was_left_ && Agrees(mini); }));
+    was_left_ = mini.Left();
+  }
+  EXPECT_EQ(gui::qt::WindowManagerStateRoundTrips(), before);
 }
 
 }  // namespace

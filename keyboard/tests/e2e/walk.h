@@ -84,6 +84,7 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   // Whether the pen finds the control where its window has it on the screen (no other window over
   // its centre).
   bool InSight(const gui::RectControl& c);
+  std::string OursAt(int x, int y);
   void ChooseFromMenu(const std::vector<std::string>& path);
   void ChooseFromPopUp(const std::string& row);
   QPoint Away();

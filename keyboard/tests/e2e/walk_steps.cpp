@@ -71,6 +71,18 @@ bool KeyboardWalk::PenOn(gui::Window& w) {
   return false;
 }
 
+// Which window of the program's (if any) is shown at a point of the screen.
+std::string KeyboardWalk::OursAt(int x, int y) {
+  const uint32_t top = hand->TopLevelAt(x, y);
+  for (const Shown& s : ShownWindows()) {
+    if (hand->TopLevelOf(Xid(*s.window)) == top) return " (" + s.name + ")";
+  }
+  if (QWidget* dialog = ToolkitDialog();
+      dialog && hand->TopLevelOf(static_cast<uint32_t>(dialog->winId())) == top)
+    return " (the toolkit's dialog)";
+  return "";
+}
+
 bool KeyboardWalk::InSight(const gui::RectControl& c) {
   gui::Window& w = *c.Owner();
   if (!w.Visible() || !desktop->ViewOf(w)) return false;
@@ -183,27 +195,37 @@ QPoint KeyboardWalk::Away() {
   return QPoint(screen.right(), screen.bottom());
 }
 
-// A key clicked on the keys (q, one of a kind in every look) types into the window that has the keyboard focus: a field of the
-// program's (or of the toolkit's dialog), or the other application.
+// A letter clicked on the keys types into the window that has the keyboard focus: a field of the
+// program's (or of the toolkit's dialog) that takes typing, or the other application. The letter
+// is one the pen finds uncovered (a window the screen had no room for beside the keys may cover
+// some).
 void KeyboardWalk::TypeAKey() {
   auto& k = Finestra1();
-  // The q where the pen finds it: on the keys, neither minimised nor under the mini window (both
-  // show at the start with self-minimising on); otherwise the pen brings the keys from the mini
-  // window first.
-  auto q_in_reach = [&] {
-    if (!k.Visible() || MinimisedByUser(k) || !Normal(k)) return false;
-    const auto& q = KeyShowing("q");
-    const WindowState s = Server(k);
-    return hand->TopLevelAt(s.x + q.Left() + q.Width() / 2, s.y + q.Top() + q.Height() / 2) ==
-           hand->TopLevelOf(Xid(k));
+  auto letter_in_reach = [&]() -> gui::RectControl* {
+    if (!k.Visible() || MinimisedByUser(k) || !Normal(k)) return nullptr;
+    for (const char* letter : {"q", "w", "e", "r", "t", "a", "s", "d", "z", "x", "p", "l", "m"}) {
+      gui::RectControl& key = KeyShowing(letter);
+      if (InSight(key)) return &key;
+    }
+    return nullptr;
   };
-  if (!q_in_reach() || !PenOn(k)) {
+  if (!letter_in_reach() || !PenOn(k)) {
     if (!Settle()) return Fail("the desktop did not settle" + Unsettled());
     gui::Window& mini = *gui::Existing<keyboard::MiniWindow>();
     ClickOn(mini.Get<gui::RectControl>("StaticText1"));
-    if (!WaitFor(q_in_reach)) return Fail("a click on the mini window did not bring the keys");
+    if (!WaitFor([&] { return letter_in_reach() != nullptr; })) {
+      const auto& q = KeyShowing("q");
+      const WindowState s = Server(k);
+      const int x = s.x + q.Left() + q.Width() / 2, y = s.y + q.Top() + q.Height() / 2;
+      return Fail("a click on the mini window did not bring the keys where the pen finds a "
+                  "letter: the keys are " + Describe(s) + (k.Visible() ? "" : ", hidden") +
+                  "; over the q is window " + std::to_string(hand->TopLevelAt(x, y)) +
+                  OursAt(x, y) + ", the keys are in " + std::to_string(hand->TopLevelOf(Xid(k))));
+    }
     if (!PenOn(k)) return;
   }
+  gui::RectControl& key = *letter_in_reach();
+  const std::string letter = static_cast<gui::BevelButton&>(key).DisplayCaption();
   const uint32_t focus = clicker->Focus();
   QWidget* field = QApplication::focusWidget();
   auto text_of = [](QWidget* w) -> std::string {
@@ -211,22 +233,33 @@ void KeyboardWalk::TypeAKey() {
     if (auto* box = qobject_cast<QTextEdit*>(w)) return box->toPlainText().toStdString();
     return {};
   };
-  const bool into_field = field && (qobject_cast<QLineEdit*>(field) || qobject_cast<QTextEdit*>(field)) &&
+  // A field that takes typing: a line or text box not read-only, in the window with the focus.
+  auto* line = qobject_cast<QLineEdit*>(field);
+  auto* box = qobject_cast<QTextEdit*>(field);
+  const bool into_field = ((line && !line->isReadOnly()) || (box && !box->isReadOnly())) &&
                           static_cast<uint32_t>(field->window()->winId()) == focus;
   const std::string before = into_field ? text_of(field) : "";
   receiver->take_all();
-  const qttest::Events got = Click(KeyShowing("q"), focus == receiver->window() ? 2 : 0);
+  const qttest::Events got = Click(key, focus == receiver->window() ? 2 : 0);
   if (focus == receiver->window()) {
-    if (got != qttest::Events{"down 24", "up 24"}) {
+    std::string typed;
+    for (const std::string& e : got) {
+      if (e.rfind("down ", 0) == 0) typed += receiver->typed(e);
+    }
+    if (typed != letter || got.size() != 2) {
       std::string seen;
       for (const std::string& e : got) seen += " " + e;
-      Fail("the q clicked on the keys did not reach the other application, which has the focus;"
-           " it had:" + seen);
+      auto* app = gui::Application::Current();
+      Fail("the " + letter + " clicked on the keys did not reach the other application, which has "
+           "the focus; it had:" + seen + "; the keys are " + Describe(Server(k)) +
+           (app->InModalLoop() ? ", a modal loop runs" : "") +
+           (app->TakesInput(k, &key) ? "" : ", the key takes no input") +
+           "; the focus is now on window " + std::to_string(clicker->Focus()));
     }
   } else if (into_field) {
     QPointer<QWidget> still = field;
     if (!WaitFor([&] { return !still || text_of(still) != before; }))
-      Fail(std::string("the q clicked on the keys did not reach the field that has the focus (") +
+      Fail("the " + letter + " clicked on the keys did not reach the field that has the focus (" +
            field->metaObject()->className() + ")");
   }
 }
@@ -525,7 +558,12 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
         {"a right-click on " + name,
          [=, this] {
            gui::Window* w = find();
-           return w && w->Visible() && !MinimisedByUser(*w) && Normal(*w);
+           if (!w || !w->Visible() || MinimisedByUser(*w) || !Normal(*w)) return false;
+           // Where the pen finds it (the keys and the mini window both show at the start, one
+           // over the other).
+           const WindowState s = Server(*w);
+           return hand->TopLevelAt(s.x + s.width / 2, s.y + s.height / 2) ==
+                  hand->TopLevelOf(Xid(*w));
          },
          [=, this] {
            gui::Window& w = *find();
@@ -535,7 +573,15 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
            clicker->RightClick(s.x + s.width / 2, s.y + s.height / 2);
            const bool pressed = WaitFor([&] { return presses.count > 0 || !w.Visible(); }, 5);
            if (w.Visible()) View(w).removeEventFilter(&presses);
-           if (!pressed) return;  // the keys shrank away first
+           if (!pressed) {
+             taken_.back() += " (it went first)";
+             if (desktop->MenuOpen()) {
+               const QPoint away = Away();
+               clicker->Click(away.x(), away.y());
+               WaitFor([&] { return !desktop->MenuOpen(); });
+             }
+             return;
+           }
            auto* app = gui::Application::Current();
            const bool offered = app->TakesInput(w) && !app->InModalLoop();
            if (desktop->MenuOpen() != offered)
