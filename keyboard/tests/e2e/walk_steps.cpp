@@ -151,12 +151,12 @@ void KeyboardWalk::ChooseFromMenu(const std::vector<std::string>& path) {
 // A row of the pop-up menu that a click on a bevel button (the label key) opens: clicked once the
 // menu's own loop runs it.
 void KeyboardWalk::ChooseFromPopUp(const std::string& row) {
-  auto watch = std::make_shared<QTimer>();
-  watch->setInterval(10);
-  QObject::connect(watch.get(), &QTimer::timeout, [this, watch, row] {
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [this, &watch, row] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu || !menu->isVisible()) return;
-    watch->stop();
+    watch.stop();
     QAction* action = ActionNamed(*menu, row);
     if (!action) {
       menu->close();
@@ -165,12 +165,13 @@ void KeyboardWalk::ChooseFromPopUp(const std::string& row) {
     const QPoint at = menu->mapToGlobal(menu->actionGeometry(action).center());
     clicker->Click(at.x(), at.y());
   });
-  watch->start();
+  watch.start();
   auto& key = Finestra1().Get<gui::RectControl>("TastoLabel");
   const WindowState s = Server(Finestra1());
   clicker->Click(s.x + key.Left() + key.Width() / 2, s.y + key.Top() + key.Height() / 2);
-  if (!WaitFor([&] { return !watch->isActive() && !QApplication::activePopupWidget(); }))
+  if (!WaitFor([&] { return !watch.isActive() && !QApplication::activePopupWidget(); }))
     Fail("the label key's menu did not come and go");
+  watch.stop();
 }
 
 // A point of the screen over no window of the program's.
