@@ -116,8 +116,10 @@ void Desktop::OwnWindowsInFrontShown(WindowView& shown) {
   const InFrontOf area = AreaOf(*shown.Model(), DrawnFrame(shown).value_or(typical));
   for (Window* window : app_->Windows()) {
     WindowView* view = ViewOf(*window);
-    // A window the user maximised lies under the keys until it is no longer maximised.
-    if (!view || window->OwnWindowsInFront() || !view->isVisible() || view->HeldMaximised())
+    // A window the user maximised lies under the keys until it is no longer maximised; one the
+    // user minimised is left where it is, minimised.
+    if (!view || window->OwnWindowsInFront() || !view->isVisible() || view->HeldMaximised() ||
+        view->isMinimized())
       continue;
     if (!CoversKept(FrameRect(*view, typical), area)) {
       // The keys moved off a window that lay under them: in front again.
@@ -167,7 +169,8 @@ void Desktop::UserPlaced(WindowView& placed) {
     return;
   }
   for (const auto& [window, view] : views_) {
-    if (!window->OwnWindowsInFront() && view->isVisible()) clear_of_keys(*view, CoversKeys(*view));
+    if (!window->OwnWindowsInFront() && view->isVisible() && !view->isMinimized())
+      clear_of_keys(*view, CoversKeys(*view));
   }
   for (QDialog* dialog : dialogs_) {
     if (!CoversKeys(*dialog)) continue;

@@ -497,6 +497,7 @@ void WindowView::resizeEvent(QResizeEvent* e) {
 void WindowView::TakeSize(QSize now) {
   if (TurningBack()) return;
   if (now == QSize(model_->Width(), model_->Height())) {
+    if (!asked_sizes_.empty()) KeysWhereAsked();
     asked_sizes_.clear();
     return;
   }
@@ -533,6 +534,7 @@ void WindowView::changeEvent(QEvent* e) {
     if (!model_) return;
   }
   CheckMaximised();
+  ApplyLayer();  // one that waited while the window was minimised
 }
 
 void WindowView::WindowManagerChanged(WindowManagerChange change) {
@@ -587,7 +589,11 @@ void WindowView::CheckMaximised() {
 // In front of the keys, the program's place for its windows; under them (in its own layer) while
 // the user has it maximised or over what they keep uncovered. A sheet stays over its window.
 void WindowView::ApplyLayer() {
-  if (!model_ || model_->OwnWindowsInFront() || model_->Frame() == 8 || !isVisible()) return;
+  // A minimised window's hint waits for its coming back: the window manager may take a changed
+  // hint for a reason to bring it back.
+  if (!model_ || model_->OwnWindowsInFront() || model_->Frame() == 8 || !isVisible() ||
+      isMinimized())
+    return;
   const bool under = held_maximised_ || user_over_keys_;
   if (under == under_keys_) return;
   under_keys_ = under;
@@ -676,12 +682,22 @@ void WindowView::CheckPlace() {
   QPoint now = geometry().topLeft();
   if (TurningBack()) return;
   if (now == QPoint(model_->Left(), model_->Top())) {
+    if (!asked_places_.empty()) KeysWhereAsked();
     asked_places_.clear();
     return;
   }
   if (Consume(asked_places_, now)) return;
   model_->UserMove(now.x(), now.y());
   if (model_) desktop_.UserPlaced(*this);
+}
+
+// The keys are where the program asked them to be: what they cover now moves aside, as when the
+// ask was made (the program's place for them may have passed through another on the way, a
+// maximise being undone, say).
+void WindowView::KeysWhereAsked() {
+  if (model_->OwnWindowsInFront() && model_->Visible() &&
+      geometry() == QRect(model_->Left(), model_->Top(), model_->Width(), model_->Height()))
+    desktop_.OwnWindowsInFrontShown(*this);
 }
 
 void WindowView::closeEvent(QCloseEvent* e) {

@@ -110,6 +110,7 @@ class WindowView : public QWidget {
   void PointerTo(QPoint local);
   void ShowPressed();
   void CheckPlace();
+  void KeysWhereAsked();
   void TakeSize(QSize now);
   void CheckMaximised();
   bool ServerMaximised();

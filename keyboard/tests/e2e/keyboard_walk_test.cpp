@@ -40,6 +40,14 @@ TEST_F(KeyboardWalk, TheStepsOfFaultsFoundOnceMeetNoFault) {
       {Settings(2, 0),
        {"the mini key", "File > Preferences...", "a right-click on the mini window",
         "Preferences: Cancel"}},
+      // The keys grown by a command moved the label manager the user had minimised aside: the
+      // window manager brought it back, and it took the keys' typing while a dialog waited.
+      {Settings(4004, 0),
+       {"File > Save as...", "the file dialog: Cancel", "minimise the keys",
+        "restore the keys from the window list", "the label key > Open Labels Window",
+        "File > Save", "maximise the label manager vertically",
+        "maximise button of the label manager again", "minimise the label manager",
+        "maximise the keys", "a key typed on the keys"}},
   };
   for (const Row& row : rows) {
     Replay(row.settings, row.steps);

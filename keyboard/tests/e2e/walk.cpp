@@ -267,7 +267,13 @@ void KeyboardWalk::Check() {
   // Every window the program shows is on the screen where the program has it, unless the user
   // minimised it since the program last showed it; a window whose loop holds the program never is.
   for (const Shown& s : ShownWindows()) {
-    if (MinimisedByUser(*s.window) && !s.window->IsModal()) continue;
+    if (MinimisedByUser(*s.window) && !s.window->IsModal()) {
+      // Minimised it stays, until the user or the program brings it back.
+      if (!Server(*s.window).Has("_NET_WM_STATE_HIDDEN"))
+        return Fail("after \"" + last_step_ + "\": " + s.name +
+                    ", minimised by the user, came back by itself: " + Describe(Server(*s.window)));
+      continue;
+    }
     if (!Normal(*s.window))
       return Fail("after \"" + last_step_ + "\": " + s.name + " is not on the screen as shown: " +
                   Describe(Server(*s.window)) + ", the program has it " +

@@ -259,9 +259,13 @@ void KeyboardWalk::TypeAKey() {
     }
   } else if (into_field) {
     QPointer<QWidget> still = field;
-    if (!WaitFor([&] { return !still || text_of(still) != before; }))
+    if (!WaitFor([&] { return !still || text_of(still) != before; })) {
+      const WindowState s = hand->State(focus);
       Fail("the " + letter + " clicked on the keys did not reach the field that has the focus (" +
-           field->metaObject()->className() + ")");
+           field->metaObject()->className() + " \"" + before + "\", in window " +
+           std::to_string(focus) + OursAt(s.x + 1, s.y + 1) + ", " + Describe(s) +
+           "); the focus is now on window " + std::to_string(clicker->Focus()));
+    }
   }
 }
 
