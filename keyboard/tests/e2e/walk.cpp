@@ -268,8 +268,10 @@ void KeyboardWalk::Check() {
   // minimised it since the program last showed it; a window whose loop holds the program never is.
   for (const Shown& s : ShownWindows()) {
     if (MinimisedByUser(*s.window) && !s.window->IsModal()) {
-      // Minimised it stays, until the user or the program brings it back.
-      if (!Server(*s.window).Has("_NET_WM_STATE_HIDDEN"))
+      // Minimised it stays, until the user or the program brings it back (the keys may come back
+      // with a command that changes them: the window manager brings back a minimised window that
+      // takes a new size).
+      if (!s.window->OwnWindowsInFront() && !Server(*s.window).Has("_NET_WM_STATE_HIDDEN"))
         return Fail("after \"" + last_step_ + "\": " + s.name +
                     ", minimised by the user, came back by itself: " + Describe(Server(*s.window)));
       continue;
