@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <map>
+
 namespace wmtest {
 
 namespace {
@@ -27,18 +29,24 @@ std::string SettingsFile(const WalkSettings& s) {
   return out;
 }
 
-// The keys that typing a name or a number needs, found by what they show and by name.
-std::vector<gui::RectControl*> NeededKeys(keyboard::KeyboardWindow& k) {
-  std::vector<gui::RectControl*> needed;
+// The keys that typing a name or a number needs, found by what they show and by name: each
+// group holds the keys that type the same (a digit on the main block and on the keypad), of which
+// one is enough.
+std::vector<std::vector<gui::RectControl*>> NeededKeys(keyboard::KeyboardWindow& k) {
+  std::map<std::string, std::vector<gui::RectControl*>> by_caption;
   for (gui::Control* c : k.Elements("Tasto")) {
     auto* key = dynamic_cast<gui::BevelButton*>(c);
     if (!key || !key->Shown()) continue;
     const std::string caption = key->DisplayCaption();
     if (caption.size() == 1 && std::isalnum(static_cast<unsigned char>(caption[0])))
-      needed.push_back(key);
+      by_caption[caption].push_back(key);
   }
-  for (const char* name : {"TastoSpazio", "TastoShift1", "TastoShift2", "TastoDel", "TastoRet"})
-    needed.push_back(&k.Get<gui::RectControl>(name));
+  std::vector<std::vector<gui::RectControl*>> needed;
+  for (auto& [caption, keys] : by_caption) needed.push_back(keys);
+  for (const char* name : {"TastoSpazio", "TastoShift1", "TastoShift2", "TastoDel", "TastoRet"}) {
+    auto& key = k.Get<gui::RectControl>(name);
+    if (key.Shown()) needed.push_back({&key});
+  }
   return needed;
 }
 
@@ -176,6 +184,15 @@ QWidget* KeyboardWalk::ToolkitDialog() {
 }
 
 // Minimised from its title bar by the user, and not shown by the program since: it may stay so.
+// Transient for another window of the program (a sheet for its window), not for the group.
+bool KeyboardWalk::TransientOfOurs(gui::Window& w) {
+  const uint32_t parent = hand->TransientFor(Xid(w));
+  for (gui::Window* other : gui::Application::Current()->Windows()) {
+    if (parent != 0 && desktop->ViewOf(*other) && Xid(*other) == parent) return true;
+  }
+  return false;
+}
+
 bool KeyboardWalk::MinimisedByUser(gui::Window& w) {
   auto it = minimised_by_user_.find(&w);
   return it != minimised_by_user_.end() && it->second == w.Shows();
@@ -235,13 +252,16 @@ std::string KeyboardWalk::Covering(gui::Window& keys_or_mini) {
   for (const Shown& s : ShownWindows()) {
     if (s.window->OwnWindowsInFront()) all_keys |= RectOf(hand->Frame(Xid(*s.window)));
   }
-  std::vector<QRect> needed;
+  std::vector<std::vector<QRect>> needed;
   if (&keys_or_mini == &Finestra1()) {
     const WindowState s = Server(keys_or_mini);
-    for (gui::RectControl* c : NeededKeys(Finestra1()))
-      needed.push_back(QRect(s.x + c->Left(), s.y + c->Top(), c->Width(), c->Height()));
+    for (const auto& keys : NeededKeys(Finestra1())) {
+      needed.emplace_back();
+      for (gui::RectControl* c : keys)
+        needed.back().push_back(QRect(s.x + c->Left(), s.y + c->Top(), c->Width(), c->Height()));
+    }
   } else {
-    needed.push_back(keys_frame);
+    needed.push_back({keys_frame});
   }
   std::vector<std::pair<std::string, uint32_t>> others;
   for (const Shown& s : ShownWindows()) {
@@ -252,8 +272,9 @@ std::string KeyboardWalk::Covering(gui::Window& keys_or_mini) {
   for (const auto& [name, other] : others) {
     if (!Above(other, id) || !hand->State(other).viewable) continue;
     const QRect frame = RectOf(hand->Frame(other));
-    const bool covers = std::any_of(needed.begin(), needed.end(),
-                                    [&](const QRect& k) { return frame.intersects(k); });
+    const bool covers = std::any_of(needed.begin(), needed.end(), [&](const auto& keys) {
+      return std::all_of(keys.begin(), keys.end(), [&](const QRect& k) { return frame.intersects(k); });
+    });
     if (covers && RoomBeside(frame.size(), all_keys, screen))
       return name + " (" + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) +
              " at " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) + ")";

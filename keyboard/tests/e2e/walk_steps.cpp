@@ -341,6 +341,15 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
                    [=, this] {
                      gui::Window& w = *find();
                      minimised_by_user_.erase(&w);
+                     // openbox restores a window with every transient of its group: the program's
+                     // windows are such transients, but for the sheets and a window under the keys.
+                     if (!TransientOfOurs(w)) {
+                       for (gui::Window* other : gui::Application::Current()->Windows()) {
+                         if (other->Visible() && desktop->ViewOf(*other) &&
+                             hand->TransientFor(Xid(*other)) != 0 && !TransientOfOurs(*other))
+                           minimised_by_user_.erase(other);
+                       }
+                     }
                      hand->Activate(Xid(w));
                      hand->RoundTrip();
                    }});
