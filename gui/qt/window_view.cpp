@@ -236,6 +236,9 @@ void WindowView::Apply() {
     show();
     if (was_minimised) DropHiddenState(internalWinId());
     if (windowState() & away) setWindowState(windowState() & ~away);
+    // The window manager may have taken the window in between the toolkit's states and the
+    // dropping of the minimised one, and lost keep-above doing so.
+    if (was_minimised && (windowFlags() & Qt::WindowStaysOnTopHint)) AskKeepAbove(internalWinId());
     if (!w.OwnWindowsInFront()) KeepInFront(*this, parent);
     // The window system may place it elsewhere than asked, without telling as a move.
     QMetaObject::invokeMethod(

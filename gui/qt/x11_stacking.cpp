@@ -60,19 +60,20 @@ struct StateAtoms : QObject {
   xcb_atom_t vert = XCB_ATOM_NONE;
   xcb_atom_t horz = XCB_ATOM_NONE;
   xcb_atom_t full = XCB_ATOM_NONE;
+  xcb_atom_t above = XCB_ATOM_NONE;
 };
 
 const StateAtoms& AtomsOf(xcb_connection_t* c) {
   static QPointer<StateAtoms> atoms;
   if (atoms) return *atoms;
-  constexpr std::array<const char*, 6> names = {
+  constexpr std::array<const char*, 7> names = {
       "_NET_WM_STATE",     "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-      "_NET_WM_STATE_FULLSCREEN", "WM_STATE", "_NET_WM_STATE_HIDDEN"};
-  std::array<xcb_intern_atom_cookie_t, 6> asked;
+      "_NET_WM_STATE_FULLSCREEN", "WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE"};
+  std::array<xcb_intern_atom_cookie_t, 7> asked;
   for (size_t i = 0; i < names.size(); ++i)
     asked[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(names[i])), names[i]);
   ++round_trips;
-  std::array<xcb_atom_t, 6> got{};
+  std::array<xcb_atom_t, 7> got{};
   for (size_t i = 0; i < names.size(); ++i) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, asked[i], nullptr);
     got[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -83,6 +84,7 @@ const StateAtoms& AtomsOf(xcb_connection_t* c) {
   atoms->state = got[0], atoms->vert = got[1], atoms->horz = got[2], atoms->full = got[3];
   atoms->wm_state = got[4];
   atoms->hidden = got[5];
+  atoms->above = got[6];
   return *atoms;
 }
 
@@ -216,6 +218,17 @@ void DropHiddenState(uint64_t window) {
     }
   }
   free(reply);
+#else
+  (void)window;
+#endif
+}
+
+void AskKeepAbove(uint64_t window) {
+#if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
+  xcb_connection_t* c = QtConnection();
+  if (!c || !window) return;
+  AskState(c, static_cast<xcb_window_t>(window), 1, AtomsOf(c).above, XCB_ATOM_NONE);
+  xcb_flush(c);
 #else
   (void)window;
 #endif

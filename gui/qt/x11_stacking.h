@@ -30,6 +30,10 @@ bool WindowManagerMaximised(uint64_t window);
 // it with the state still claiming it minimised. Called right after the show that maps it, before
 // the window manager reads the states.
 void DropHiddenState(uint64_t window);
+// Asks the window manager to keep a mapped window above others (_NET_WM_STATE_ABOVE), as a client
+// message: it reads the state the toolkit writes only when it takes the window in, which may be
+// before the state of a window shown again from minimised is set right.
+void AskKeepAbove(uint64_t window);
 // Asks the window manager to take the window out of every maximised and full-screen state; it
 // gives the window back the place and size it had before.
 void LeaveMaximised(uint64_t window);

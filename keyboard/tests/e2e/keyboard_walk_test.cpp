@@ -48,6 +48,12 @@ TEST_F(KeyboardWalk, TheStepsOfFaultsFoundOnceMeetNoFault) {
         "File > Save", "maximise the label manager vertically",
         "maximise button of the label manager again", "minimise the label manager",
         "maximise the keys", "a key typed on the keys"}},
+      // The keys the user minimised, hidden by the countdown and changed meanwhile, came back
+      // without keep-above when the window manager took them in before the minimised state was
+      // dropped (about one time in three).
+      {Settings(6007, 0),
+       {"File > Save", "minimise the keys", "the file dialog: Cancel", "waiting past the countdown",
+        "Keyboard > Extended", "Keyboard > About QB Keyboard", "About: Close"}},
   };
   for (const Row& row : rows) {
     Replay(row.settings, row.steps);
