@@ -177,6 +177,10 @@ uint32_t WmClient::TransientFor(uint32_t window) {
   return static_cast<uint32_t>(parent);
 }
 
+bool WmClient::GroupTransient(uint32_t window) {
+  return TransientFor(window) == DefaultRootWindow(D(display_));
+}
+
 uint32_t WmClient::Find(const std::string& title) {
   Display* d = D(display_);
   for (unsigned long w : Property(d, DefaultRootWindow(d), "_NET_CLIENT_LIST", XA_WINDOW)) {

@@ -70,8 +70,10 @@ class WmClient {
     int x = 0, y = 0, width = 0, height = 0;
   };
   Rect Frame(uint32_t window);
-  // WM_TRANSIENT_FOR (0 for none) and _NET_WM_NAME of a client window.
+  // WM_TRANSIENT_FOR (0 for none) and _NET_WM_NAME of a client window. A transient for the root
+  // window is one for its whole group (GroupTransient).
   uint32_t TransientFor(uint32_t window);
+  bool GroupTransient(uint32_t window);
   std::string Title(uint32_t window);
   // The functions a client asks the window manager to offer (_MOTIF_WM_HINTS), as the names of
   // the title-bar buttons among them: "close", "minimize", "maximize"; all three when it asks for

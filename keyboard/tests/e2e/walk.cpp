@@ -184,13 +184,19 @@ QWidget* KeyboardWalk::ToolkitDialog() {
 }
 
 // Minimised from its title bar by the user, and not shown by the program since: it may stay so.
-// Transient for another window of the program (a sheet for its window), not for the group.
-bool KeyboardWalk::TransientOfOurs(gui::Window& w) {
+// openbox brings a window back from minimised with the transients of its group (the program's
+// dialogs), but for a window that is such a transient itself or a sheet.
+void KeyboardWalk::RestoresGroup(gui::Window& w) {
+  if (hand->GroupTransient(Xid(w))) return;
   const uint32_t parent = hand->TransientFor(Xid(w));
   for (gui::Window* other : gui::Application::Current()->Windows()) {
-    if (parent != 0 && desktop->ViewOf(*other) && Xid(*other) == parent) return true;
+    if (!desktop->ViewOf(*other)) continue;
+    if (parent != 0 && Xid(*other) == parent) return;  // a sheet
   }
-  return false;
+  for (gui::Window* other : gui::Application::Current()->Windows()) {
+    if (other->Visible() && desktop->ViewOf(*other) && hand->GroupTransient(Xid(*other)))
+      minimised_by_user_.erase(other);
+  }
 }
 
 bool KeyboardWalk::MinimisedByUser(gui::Window& w) {

@@ -72,7 +72,7 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   std::string Unsettled();
   void Check();
   bool MinimisedByUser(gui::Window& w);
-  bool TransientOfOurs(gui::Window& w);
+  void RestoresGroup(gui::Window& w);
   bool Normal(gui::Window& w);
   std::string Covering(gui::Window& keys_or_mini);
   std::string Report() const;

@@ -318,7 +318,11 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
     out.push_back({"minimise " + name, [=] { return mapped(find()); },
                    [=, this] {
                      gui::Window& w = *find();
-                     if (w.MinimizeButton() && !w.IsModal()) minimised_by_user_[&w] = w.Shows();
+                     if (w.MinimizeButton() && !w.IsModal()) {
+                       minimised_by_user_[&w] = w.Shows();
+                     } else {
+                       RestoresGroup(w);  // the program turns the minimise back
+                     }
                      hand->Minimize(Xid(w));
                      hand->RoundTrip();
                    }});
@@ -341,15 +345,7 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
                    [=, this] {
                      gui::Window& w = *find();
                      minimised_by_user_.erase(&w);
-                     // openbox restores a window with every transient of its group: the program's
-                     // windows are such transients, but for the sheets and a window under the keys.
-                     if (!TransientOfOurs(w)) {
-                       for (gui::Window* other : gui::Application::Current()->Windows()) {
-                         if (other->Visible() && desktop->ViewOf(*other) &&
-                             hand->TransientFor(Xid(*other)) != 0 && !TransientOfOurs(*other))
-                           minimised_by_user_.erase(other);
-                       }
-                     }
+                     RestoresGroup(w);
                      hand->Activate(Xid(w));
                      hand->RoundTrip();
                    }});
