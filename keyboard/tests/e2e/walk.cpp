@@ -73,6 +73,7 @@ std::string WalkSettings::Describe() const {
 void KeyboardWalk::Begin(const WalkSettings& settings) {
   settings_ = settings;
   random_.seed(settings.seed);
+  choices_.seed(settings.seed);
   failed_ = false;
   taken_.clear();
   script_.clear();

@@ -95,7 +95,8 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   }
 
   WalkSettings settings_;
-  std::mt19937 random_;
+  std::mt19937 random_;   // which step comes next
+  std::mt19937 choices_;  // what a step picks, the same in a replay of its steps
   int steps_left_ = 0;
   bool failed_ = false;
   std::vector<std::string> taken_;

@@ -397,7 +397,7 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
                  [&, this] {
                    const QPoint places[] = {{10, 30}, {300, 280}, {560, 520}, {40, 500}};
                    std::uniform_int_distribution<int> pick(0, 3);
-                   const QPoint at = places[pick(random_)];
+                   const QPoint at = places[pick(choices_)];
                    hand->Move(Xid(k), at.x(), at.y());
                    hand->RoundTrip();
                  }});
