@@ -78,6 +78,7 @@ void KeyboardWalk::Begin(const WalkSettings& settings) {
   taken_.clear();
   script_.clear();
   minimised_by_user_.clear();
+  minimised_.clear();
   StopKeyboard();
   StartKeyboard(SettingsFile(settings));
 }
@@ -187,13 +188,16 @@ QWidget* KeyboardWalk::ToolkitDialog() {
 // Minimised from its title bar by the user, and not shown by the program since: it may stay so.
 // openbox brings a window back from minimised with the transients of its group (the program's
 // dialogs), but for a window that is such a transient itself or a sheet.
-void KeyboardWalk::RestoresGroup(gui::Window& w) {
-  if (hand->GroupTransient(Xid(w))) return;
+bool KeyboardWalk::BringsGroupBack(gui::Window& w) {
+  if (hand->GroupTransient(Xid(w))) return false;
   const uint32_t parent = hand->TransientFor(Xid(w));
   for (gui::Window* other : gui::Application::Current()->Windows()) {
-    if (!desktop->ViewOf(*other)) continue;
-    if (parent != 0 && Xid(*other) == parent) return;  // a sheet
+    if (parent != 0 && desktop->ViewOf(*other) && Xid(*other) == parent) return false;  // a sheet
   }
+  return true;
+}
+
+void KeyboardWalk::GroupBack() {
   for (gui::Window* other : gui::Application::Current()->Windows()) {
     if (other->Visible() && desktop->ViewOf(*other) && hand->GroupTransient(Xid(*other)))
       minimised_by_user_.erase(other);
@@ -292,6 +296,16 @@ std::string KeyboardWalk::Covering(gui::Window& keys_or_mini) {
 void KeyboardWalk::Check() {
   auto& k = Finestra1();
   gui::Window* mini = gui::Existing<keyboard::MiniWindow>();
+  // A window back from minimised (the user's doing or the program's) brings its group's with it.
+  std::map<gui::Window*, bool> minimised_now;
+  for (const Shown& s : ShownWindows()) {
+    if (Server(*s.window).Has("_NET_WM_STATE_HIDDEN")) {
+      minimised_now[s.window] = BringsGroupBack(*s.window);
+    } else if (auto it = minimised_.find(s.window); it != minimised_.end() && it->second) {
+      GroupBack();
+    }
+  }
+  minimised_ = std::move(minimised_now);
   // Every window the program shows is on the screen where the program has it, unless the user
   // minimised it since the program last showed it; a window whose loop holds the program never is.
   for (const Shown& s : ShownWindows()) {

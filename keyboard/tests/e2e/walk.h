@@ -72,7 +72,8 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   std::string Unsettled();
   void Check();
   bool MinimisedByUser(gui::Window& w);
-  void RestoresGroup(gui::Window& w);
+  bool BringsGroupBack(gui::Window& w);
+  void GroupBack();
   bool Normal(gui::Window& w);
   std::string Covering(gui::Window& keys_or_mini);
   std::string Report() const;
@@ -102,6 +103,9 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   std::vector<std::string> taken_;
   std::deque<std::string> script_;  // the steps a replay takes, by name
   std::map<gui::Window*, int> minimised_by_user_;  // the window's shows when the user minimised it
+  // The shown windows minimised at the last check, and whether their coming back brings back
+  // their group's.
+  std::map<gui::Window*, bool> minimised_;
   std::string last_step_;
 };
 

@@ -321,7 +321,7 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
                      if (w.MinimizeButton() && !w.IsModal()) {
                        minimised_by_user_[&w] = w.Shows();
                      } else {
-                       RestoresGroup(w);  // the program turns the minimise back
+                       if (BringsGroupBack(w)) GroupBack();  // the program turns it back
                      }
                      hand->Minimize(Xid(w));
                      hand->RoundTrip();
@@ -345,7 +345,7 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
                    [=, this] {
                      gui::Window& w = *find();
                      minimised_by_user_.erase(&w);
-                     RestoresGroup(w);
+                     if (BringsGroupBack(w)) GroupBack();
                      hand->Activate(Xid(w));
                      hand->RoundTrip();
                    }});
