@@ -234,11 +234,15 @@ void KeyboardWalk::TypeAKey() {
     if (auto* box = qobject_cast<QTextEdit*>(w)) return box->toPlainText().toStdString();
     return {};
   };
-  // A field that takes typing: a line or text box not read-only, in the window with the focus.
+  // A field that takes typing: a line or text box not read-only, in the window with the focus,
+  // which takes the user's input now (not one a dialog holds the input from).
   auto* line = qobject_cast<QLineEdit*>(field);
   auto* box = qobject_cast<QTextEdit*>(field);
+  auto* view = field ? dynamic_cast<gui::qt::WindowView*>(field->window()) : nullptr;
   const bool into_field = ((line && !line->isReadOnly()) || (box && !box->isReadOnly())) &&
-                          static_cast<uint32_t>(field->window()->winId()) == focus;
+                          static_cast<uint32_t>(field->window()->winId()) == focus &&
+                          (!view || (view->Model() &&
+                                     gui::Application::Current()->TakesInput(*view->Model())));
   const std::string before = into_field ? text_of(field) : "";
   receiver->take_all();
   const qttest::Events got = Click(key, focus == receiver->window() ? 2 : 0);
