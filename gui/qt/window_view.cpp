@@ -526,7 +526,14 @@ void WindowView::changeEvent(QEvent* e) {
   // Minimised where the design offers no minimise (the window manager offers one anyway), or while
   // its modal loop holds the program: nothing else of the program would answer until it is back.
   if (windowState() & Qt::WindowMinimized) {
-    if (!model_->MinimizeButton() || model_->IsModal()) {
+    // A sheet minimised with the window it is attached to (the window manager minimises a
+    // window's sheets with it, and brings them back with it) stays so: turned back, it would bring
+    // that window back too. The window's own state is the server's: the window manager tells of it
+    // first, but the toolkit may not have read it yet.
+    const WindowView* parent = SheetParentView();
+    const bool with_its_window =
+        parent && (parent->isMinimized() || WindowManagerMinimised(parent->internalWinId()));
+    if (!with_its_window && (!model_->MinimizeButton() || model_->IsModal())) {
       Raised ours(applying_);
       TurnBackMinimise(*this);
       return;

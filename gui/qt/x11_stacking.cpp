@@ -170,26 +170,50 @@ void ClearTransientFor(uint64_t window) {
 #endif
 }
 
+#if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
+namespace {
+
+// _NET_WM_STATE of a window as the server has it (one round trip).
+std::vector<xcb_atom_t> ServerStates(xcb_connection_t* c, uint64_t window) {
+  ++round_trips;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c,
+      xcb_get_property(c, 0, static_cast<xcb_window_t>(window), AtomsOf(c).state, XCB_ATOM_ATOM,
+                       0, 64),
+      nullptr);
+  std::vector<xcb_atom_t> states;
+  if (reply && reply->format == 32) {
+    const auto* got = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    states.assign(got, got + xcb_get_property_value_length(reply) / 4);
+  }
+  free(reply);
+  return states;
+}
+
+}  // namespace
+#endif
+
 bool WindowManagerMaximised(uint64_t window) {
 #if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
   xcb_connection_t* c = QtConnection();
   if (!c || !window) return false;
   const StateAtoms& atoms = AtomsOf(c);
-  ++round_trips;
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window), atoms.state, XCB_ATOM_ATOM, 0, 64),
-      nullptr);
-  bool maximised = false;
-  if (reply && reply->format == 32) {
-    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    const int count = xcb_get_property_value_length(reply) / 4;
-    for (int i = 0; i < count; ++i) {
-      if (states[i] == atoms.vert || states[i] == atoms.horz || states[i] == atoms.full)
-        maximised = true;
-    }
+  for (xcb_atom_t state : ServerStates(c, window)) {
+    if (state == atoms.vert || state == atoms.horz || state == atoms.full) return true;
   }
-  free(reply);
-  return maximised;
+  return false;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
+bool WindowManagerMinimised(uint64_t window) {
+#if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
+  xcb_connection_t* c = QtConnection();
+  if (!c || !window) return false;
+  const std::vector<xcb_atom_t> states = ServerStates(c, window);
+  return std::find(states.begin(), states.end(), AtomsOf(c).hidden) != states.end();
 #else
   (void)window;
   return false;

@@ -24,6 +24,9 @@ uint64_t WindowManagerStateRoundTrips();
 // _NET_WM_STATE as the server has it (Qt's own idea of the state may lag or lead it, and has no
 // word for a maximise in one direction). False off X11.
 bool WindowManagerMaximised(uint64_t window);
+// Whether the window manager holds the window minimised (_NET_WM_STATE_HIDDEN), as the server has
+// it. False off X11.
+bool WindowManagerMinimised(uint64_t window);
 // Takes _NET_WM_STATE_HIDDEN out of the states a window about to be managed asks for: the toolkit
 // writes it for a window it still counts as minimised, which the window manager withdrew since (a
 // window the program hid while the user had it minimised), and the window manager would then map

@@ -54,6 +54,11 @@ TEST_F(KeyboardWalk, TheStepsOfFaultsFoundOnceMeetNoFault) {
       {Settings(6007, 0),
        {"File > Save", "minimise the keys", "the file dialog: Cancel", "waiting past the countdown",
         "Keyboard > Extended", "Keyboard > About QB Keyboard", "About: Close"}},
+      // The label manager minimised with its sheet up came back at once: the sheet, minimised
+      // with it, was turned back as a window without a minimise of its own.
+      {Settings(7304, 0),
+       {"the label key > Open Labels Window", "the label manager: Add Group",
+        "minimise the label manager"}},
   };
   for (const Row& row : rows) {
     Replay(row.settings, row.steps);

@@ -186,15 +186,40 @@ QWidget* KeyboardWalk::ToolkitDialog() {
 }
 
 // Minimised from its title bar by the user, and not shown by the program since: it may stay so.
+// The window of the program that `w` is transient for (a sheet's window), or null.
+gui::Window* KeyboardWalk::TransientParent(gui::Window& w) {
+  const uint32_t parent = hand->TransientFor(Xid(w));
+  if (parent == 0) return nullptr;
+  for (gui::Window* other : gui::Application::Current()->Windows()) {
+    if (other != &w && desktop->ViewOf(*other) && Xid(*other) == parent) return other;
+  }
+  return nullptr;
+}
+
+// openbox minimises a window with its sheets, and a sheet with the window it is attached to (and
+// its other sheets); it brings them back together.
+std::vector<gui::Window*> KeyboardWalk::MinimisedTogether(gui::Window& w) {
+  gui::Window* top = &w;
+  for (int depth = 0; depth < 8; ++depth) {
+    gui::Window* parent = TransientParent(*top);
+    if (!parent) break;
+    top = parent;
+  }
+  std::vector<gui::Window*> together{top};
+  for (size_t i = 0; i < together.size(); ++i) {
+    for (gui::Window* other : gui::Application::Current()->Windows()) {
+      if (other->Visible() && desktop->ViewOf(*other) && TransientParent(*other) == together[i] &&
+          std::find(together.begin(), together.end(), other) == together.end())
+        together.push_back(other);
+    }
+  }
+  return together;
+}
+
 // openbox brings a window back from minimised with the transients of its group (the program's
 // dialogs), but for a window that is such a transient itself or a sheet.
 bool KeyboardWalk::BringsGroupBack(gui::Window& w) {
-  if (hand->GroupTransient(Xid(w))) return false;
-  const uint32_t parent = hand->TransientFor(Xid(w));
-  for (gui::Window* other : gui::Application::Current()->Windows()) {
-    if (parent != 0 && desktop->ViewOf(*other) && Xid(*other) == parent) return false;  // a sheet
-  }
-  return true;
+  return !hand->GroupTransient(Xid(w)) && !TransientParent(w);
 }
 
 void KeyboardWalk::GroupBack() {
@@ -301,8 +326,11 @@ void KeyboardWalk::Check() {
   for (const Shown& s : ShownWindows()) {
     if (Server(*s.window).Has("_NET_WM_STATE_HIDDEN")) {
       minimised_now[s.window] = BringsGroupBack(*s.window);
-    } else if (auto it = minimised_.find(s.window); it != minimised_.end() && it->second) {
-      GroupBack();
+    } else if (auto it = minimised_.find(s.window); it != minimised_.end()) {
+      for (gui::Window* w : MinimisedTogether(*s.window)) {
+        if (w != s.window) minimised_by_user_.erase(w);  // its own mark is judged below
+      }
+      if (it->second) GroupBack();
     }
   }
   minimised_ = std::move(minimised_now);

@@ -72,6 +72,8 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   std::string Unsettled();
   void Check();
   bool MinimisedByUser(gui::Window& w);
+  gui::Window* TransientParent(gui::Window& w);
+  std::vector<gui::Window*> MinimisedTogether(gui::Window& w);
   bool BringsGroupBack(gui::Window& w);
   void GroupBack();
   bool Normal(gui::Window& w);

@@ -322,13 +322,28 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
     out.push_back({"minimise " + name, [=] { return mapped(find()); },
                    [=, this] {
                      gui::Window& w = *find();
-                     if (w.MinimizeButton() && !w.IsModal()) {
-                       minimised_by_user_[&w] = w.Shows();
-                     } else {
-                       if (BringsGroupBack(w)) GroupBack();  // the program turns it back
-                     }
+                     const std::vector<gui::Window*> together = MinimisedTogether(w);
+                     gui::Window& top = *together.front();
+                     const bool stays = top.MinimizeButton() && !top.IsModal();
+                     std::vector<int> shows;
+                     for (gui::Window* t : together) shows.push_back(t->Shows());
                      hand->Minimize(Xid(w));
                      hand->RoundTrip();
+                     if (!stays) {
+                       if (BringsGroupBack(top)) GroupBack();  // the program turns it back
+                       return;
+                     }
+                     // openbox minimises a window with its sheets, and a sheet with its window
+                     // (or at times alone, which the program turns back): what it minimised
+                     // stays so.
+                     auto hidden = [&](gui::Window& t) {
+                       return Server(t).Has("_NET_WM_STATE_HIDDEN");
+                     };
+                     WaitFor([&] { return hidden(top) || hidden(w); });
+                     if (!hidden(top)) return;  // a sheet alone
+                     for (size_t i = 0; i < together.size(); ++i) {
+                       if (hidden(*together[i])) minimised_by_user_[together[i]] = shows[i];
+                     }
                    }});
     out.push_back({"maximise " + name, [=] { return mapped(find()); },
                    [=, this] {
@@ -348,8 +363,9 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
                    },
                    [=, this] {
                      gui::Window& w = *find();
-                     minimised_by_user_.erase(&w);
-                     if (BringsGroupBack(w)) GroupBack();
+                     const std::vector<gui::Window*> together = MinimisedTogether(w);
+                     for (gui::Window* t : together) minimised_by_user_.erase(t);
+                     if (BringsGroupBack(*together.front())) GroupBack();
                      hand->Activate(Xid(w));
                      hand->RoundTrip();
                    }});
