@@ -151,8 +151,8 @@ TEST_F(KeyboardUnderWindowManager, TitleBarCloseIsRefusedWhereTheDesignHasNoClos
 
 // openbox offers a minimise on every window and minimises a transient with the window it belongs
 // to: no window of the program takes the keys down with it, a window whose design offers no
-// minimise (the mini window, a sheet, a toolkit dialog) comes straight back, and the keys
-// minimised leave the other windows up.
+// minimise (the mini window, a toolkit dialog) comes straight back, a sheet goes down and comes
+// back with its window, and the keys minimised leave the other windows up.
 TEST_F(KeyboardUnderWindowManager,
        MinimisingAWindowNeverTakesTheKeysAndOnlyWhereTheDesignOffersIt) {
   auto& k = Finestra1();
@@ -177,17 +177,19 @@ TEST_F(KeyboardUnderWindowManager,
   ASSERT_TRUE(WaitFor([&] { return shown(k); }));
   other.Close();
 
-  // A sheet of the label manager: it and its window come back.
+  // A sheet of the label manager: it and its window go down together, stay down (the sheet
+  // turned back would bring the window with it), and come back together.
   auto* sheet = OpenGroupSheet();
   ASSERT_NE(sheet, nullptr);
   auto& manager = keyboard::FinestraLabel();
-  StateChanges sheet_changes;
-  View(*sheet).installEventFilter(&sheet_changes);
   hand->Minimize(Xid(*sheet));
-  EXPECT_TRUE(WaitFor([&] { return sheet_changes.count > 0; })) << "no minimise reached the sheet";
-  EXPECT_TRUE(WaitFor([&] { return shown(*sheet) && shown(manager); }));
+  EXPECT_TRUE(WaitFor([&] { return minimised(*sheet) && minimised(manager); }));
+  EXPECT_TRUE(hand->RoundTrip());
+  Turn();
+  EXPECT_TRUE(minimised(*sheet) && minimised(manager)) << "the sheet came back with its window";
   EXPECT_TRUE(shown(k));
-  View(*sheet).removeEventFilter(&sheet_changes);
+  hand->Activate(Xid(manager));
+  EXPECT_TRUE(WaitFor([&] { return shown(*sheet) && shown(manager); }));
   ClickOn(*sheet->PushButton2);  // Cancel
   manager.Close();
 
