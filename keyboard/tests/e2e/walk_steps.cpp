@@ -64,8 +64,20 @@ bool KeyboardWalk::MenuReachable() {
 }
 
 bool KeyboardWalk::PenOn(gui::Window& w) {
+  // A point of the window the pen finds (a window the screen had no room for beside the keys
+  // may cover part of them): along its top edge, or across its middle.
   const WindowState s = Server(w);
-  clicker->Move(s.x + s.width / 2, s.y + 3);
+  auto in_sight = [&]() -> QPoint {
+    for (int y : {s.y + 3, s.y + s.height / 2}) {
+      for (int eighth : {4, 2, 6, 1, 7}) {
+        const QPoint p(s.x + s.width * eighth / 8, y);
+        if (hand->TopLevelAt(p.x(), p.y()) == hand->TopLevelOf(Xid(w))) return p;
+      }
+    }
+    return QPoint(s.x + s.width / 2, s.y + 3);
+  };
+  const QPoint at = in_sight();
+  clicker->Move(at.x(), at.y());
   if (WaitFor([&] { return w.Mouse().Inside() || !w.Visible(); }, 5) && w.Visible()) return true;
   taken_.back() += " (" + NameOf(w) + " went first)";
   return false;
