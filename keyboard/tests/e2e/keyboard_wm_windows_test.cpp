@@ -284,16 +284,28 @@ TEST_F(KeyboardUnderWindowManager, ASheetStaysAboveItsWindowThroughTheMiniWindow
     }
     return true;
   };
+  auto stacking = [&] {
+    std::string out = "; bottom to top:";
+    for (uint32_t w : hand->Stacking()) {
+      out += w == Xid(k) ? " keys" : w == Xid(mini) ? " mini" : w == Xid(manager) ? " manager"
+             : w == Xid(*sheet) ? " sheet" : " other";
+    }
+    return out + "; the manager is transient for " + std::to_string(hand->TransientFor(Xid(manager))) +
+           (View(manager).UserOverKeys() ? ", over the keys" : "") + ", the sheet for " +
+           std::to_string(hand->TransientFor(Xid(*sheet))) + " (the manager is " +
+           std::to_string(Xid(manager)) + ")";
+  };
   for (int round = 0; round < 2; ++round) {
     ClickOn(k.Get<gui::RectControl>("TastoMINI"));
     ASSERT_TRUE(Settles(mini));
-    EXPECT_TRUE(WaitFor([&] { return in_order({Xid(mini), Xid(manager), Xid(*sheet)}); }));
+    EXPECT_TRUE(WaitFor([&] { return in_order({Xid(mini), Xid(manager), Xid(*sheet)}); }))
+        << "round " << round << stacking();
     ClickOn(mini.Get<gui::RectControl>("StaticText1"));
     ASSERT_TRUE(Settles(k));
     EXPECT_TRUE(WaitFor([&] {
       return in_order({Xid(k), Xid(manager), Xid(*sheet)});
     })) << "round "
-        << round;
+        << round << stacking();
   }
   EXPECT_EQ(hand->TransientFor(Xid(*sheet)), Xid(manager));
   auto& field = *View(*sheet).WidgetOf(*sheet->EditField1);
