@@ -108,6 +108,8 @@ class Desktop : public Backend {
   // The windows of OwnWindowsInFront shown now are raised in their layer (over a floating window
   // of the program that went under them).
   void RaiseKeys();
+  // A window back from minimised brings back its sheets, and a sheet its window.
+  void BackWithSheets(WindowView& back);
   // A dialog of the toolkit's own opens where PlaceInFront puts it, centred as the toolkit would.
   void OpenInFront(QWidget& dialog);
 

@@ -12,6 +12,7 @@
 #include "gui/control.h"
 #include "gui/qt/desktop.h"
 #include "gui/qt/in_front.h"
+#include "gui/qt/x11_stacking.h"
 #include "gui/qt/window_view.h"
 #include "gui/window.h"
 
@@ -176,6 +177,18 @@ void Desktop::UserPlaced(WindowView& placed) {
     if (!CoversKeys(*dialog)) continue;
     const auto own = DrawnFrame(*dialog);
     MoveClientTo(*dialog, PlaceInFront(dialog->geometry(), own ? &*own : nullptr));
+  }
+}
+
+void Desktop::BackWithSheets(WindowView& back) {
+  Window* model = back.Model();
+  if (!model) return;
+  for (const auto& [window, view] : views_) {
+    const bool together = (window->Frame() == 8 && window->SheetParent() == model) ||
+                          (model->Frame() == 8 && model->SheetParent() == window);
+    if (together && view->isVisible() &&
+        (view->isMinimized() || WindowManagerMinimised(view->internalWinId())))
+      TurnBackMinimise(*view);
   }
 }
 

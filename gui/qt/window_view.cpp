@@ -542,6 +542,11 @@ void WindowView::changeEvent(QEvent* e) {
     // countdown starts).
     if (model_->Mouse().Inside()) model_->Mouse().Leave();
     if (!model_) return;
+  } else {
+    // Back from minimised: a sheet and its window come back together (the window manager may
+    // bring back only the one the user chose).
+    desktop_.BackWithSheets(*this);
+    if (!model_) return;
   }
   CheckMaximised();
   ApplyLayer();  // one that waited while the window was minimised

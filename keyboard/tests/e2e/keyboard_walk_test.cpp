@@ -59,6 +59,12 @@ TEST_F(KeyboardWalk, TheStepsOfFaultsFoundOnceMeetNoFault) {
       {Settings(7304, 0),
        {"the label key > Open Labels Window", "the label manager: Add Group",
         "minimise the label manager"}},
+      // The group sheet brought back from the window list without its label manager, which the
+      // window manager left minimised: the sheet held the manager's input out of sight.
+      {Settings(7406, 0),
+       {"the label key > Open Labels Window", "the label manager: Add Group",
+        "maximise the label manager vertically", "minimise the label manager",
+        "minimise the group sheet", "restore the group sheet from the window list"}},
   };
   for (const Row& row : rows) {
     Replay(row.settings, row.steps);
