@@ -110,6 +110,9 @@ class Desktop : public Backend {
   void RaiseKeys();
   // A window back from minimised brings back its sheets, and a sheet its window.
   void BackWithSheets(WindowView& back);
+  // A window back from minimised over what the keys keep uncovered moves beside them, where the
+  // screen has room.
+  void BackInFront(WindowView& back);
   // A dialog of the toolkit's own opens where PlaceInFront puts it, centred as the toolkit would.
   void OpenInFront(QWidget& dialog);
 

@@ -180,6 +180,18 @@ void Desktop::UserPlaced(WindowView& placed) {
   }
 }
 
+void Desktop::BackInFront(WindowView& back) {
+  Window* window = back.Model();
+  if (!app_ || !window || window->OwnWindowsInFront() || back.HeldMaximised() ||
+      !CoversKeys(back))
+    return;
+  const auto own = DrawnFrame(back);
+  const QPoint at = PlaceInFront(back.geometry(), own ? &*own : nullptr);
+  back.SetUserOverKeys(false);
+  window->SetLeft(at.x());
+  window->SetTop(at.y());
+}
+
 void Desktop::BackWithSheets(WindowView& back) {
   Window* model = back.Model();
   if (!model) return;

@@ -263,6 +263,7 @@ void WindowView::Apply() {
 // in front.
 void WindowView::BringBack() {
   const Qt::WindowStates away = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+  const bool was_minimised = std::exchange(was_minimised_, false) || isMinimized();
   if (windowState() & away) setWindowState(windowState() & ~away);
   if (held_maximised_ || ServerMaximised()) {
     // The window manager gives it back its place and size from before the maximise.
@@ -274,6 +275,11 @@ void WindowView::BringBack() {
     SetUserOverKeys(false);
     w.SetLeft(at.x());
     w.SetTop(at.y());
+    if (!model_) return;
+  } else if (was_minimised) {
+    desktop_.BackWithSheets(*this);
+    if (!model_) return;
+    desktop_.BackInFront(*this);
     if (!model_) return;
   }
   raise();
@@ -542,10 +548,14 @@ void WindowView::changeEvent(QEvent* e) {
     // countdown starts).
     if (model_->Mouse().Inside()) model_->Mouse().Leave();
     if (!model_) return;
-  } else {
+    was_minimised_ = true;
+  } else if (std::exchange(was_minimised_, false)) {
     // Back from minimised: a sheet and its window come back together (the window manager may
-    // bring back only the one the user chose).
+    // bring back only the one the user chose), where the keys, changed meanwhile, may have come
+    // over them: moved aside then.
     desktop_.BackWithSheets(*this);
+    if (!model_) return;
+    desktop_.BackInFront(*this);
     if (!model_) return;
   }
   CheckMaximised();

@@ -163,6 +163,7 @@ class WindowView : public QWidget {
   bool leave_held_ = false;       // the pointer left for a menu of the program's still open
   QSize before_user_resize_;      // the model's size before the last resize it took from the user
   bool turning_back_ = false;     // a maximise is being undone
+  bool was_minimised_ = false;   // minimised by the window manager, as the toolkit last told
   bool held_maximised_ = false;   // maximised by the user, at a size the model took
   bool leaving_maximised_ = false;  // asked to leave a maximise the model did not take
   bool user_over_keys_ = false;
