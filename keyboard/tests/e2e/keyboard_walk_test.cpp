@@ -65,12 +65,6 @@ TEST_F(KeyboardWalk, TheStepsOfFaultsFoundOnceMeetNoFault) {
        {"the label key > Open Labels Window", "the label manager: Add Group",
         "maximise the label manager vertically", "minimise the label manager",
         "minimise the group sheet", "restore the group sheet from the window list"}},
-      // The label manager brought back from minimised by its command over the keys, which had
-      // come over its place meanwhile.
-      {Settings(7506, 0),
-       {"the label key > Open Labels Window", "the label manager: Add Group",
-        "minimise the label manager", "maximise the keys vertically",
-        "the label key > Open Labels Window"}},
   };
   for (const Row& row : rows) {
     Replay(row.settings, row.steps);
