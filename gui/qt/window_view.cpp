@@ -277,9 +277,7 @@ void WindowView::BringBack() {
     w.SetTop(at.y());
     if (!model_) return;
   } else if (was_minimised) {
-    desktop_.BackWithSheets(*this);
-    if (!model_) return;
-    desktop_.BackInFront(*this);
+    BackFromMinimised();
     if (!model_) return;
   }
   raise();
@@ -550,12 +548,7 @@ void WindowView::changeEvent(QEvent* e) {
     if (!model_) return;
     was_minimised_ = true;
   } else if (std::exchange(was_minimised_, false)) {
-    // Back from minimised: a sheet and its window come back together (the window manager may
-    // bring back only the one the user chose), where the keys, changed meanwhile, may have come
-    // over them: moved aside then.
-    desktop_.BackWithSheets(*this);
-    if (!model_) return;
-    desktop_.BackInFront(*this);
+    BackFromMinimised();
     if (!model_) return;
   }
   CheckMaximised();
@@ -714,6 +707,14 @@ void WindowView::CheckPlace() {
   if (Consume(asked_places_, now)) return;
   model_->UserMove(now.x(), now.y());
   if (model_) desktop_.UserPlaced(*this);
+}
+
+// Back from minimised: a sheet and its window come back together (the window manager may bring
+// back only the one the user chose), where the keys, changed meanwhile, may have come over them:
+// moved aside then.
+void WindowView::BackFromMinimised() {
+  desktop_.BackWithSheets(*this);
+  if (model_) desktop_.BackInFront(*this);
 }
 
 // The keys are where the program asked them to be: what they cover now moves aside, as when the

@@ -225,23 +225,11 @@ void DropHiddenState(uint64_t window) {
   xcb_connection_t* c = QtConnection();
   if (!c || !window) return;
   const StateAtoms& atoms = AtomsOf(c);
-  const auto w = static_cast<xcb_window_t>(window);
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, w, atoms.state, XCB_ATOM_ATOM, 0, 64), nullptr);
-  if (reply && reply->format == 32) {
-    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    const int count = xcb_get_property_value_length(reply) / 4;
-    std::vector<xcb_atom_t> kept;
-    for (int i = 0; i < count; ++i) {
-      if (states[i] != atoms.hidden) kept.push_back(states[i]);
-    }
-    if (static_cast<int>(kept.size()) != count) {
-      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.state, XCB_ATOM_ATOM, 32,
-                          static_cast<uint32_t>(kept.size()), kept.data());
-      xcb_flush(c);
-    }
-  }
-  free(reply);
+  std::vector<xcb_atom_t> states = ServerStates(c, window);
+  if (std::erase(states, atoms.hidden) == 0) return;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window), atoms.state,
+                      XCB_ATOM_ATOM, 32, static_cast<uint32_t>(states.size()), states.data());
+  xcb_flush(c);
 #else
   (void)window;
 #endif
