@@ -233,6 +233,7 @@ void WindowView::Apply() {
     // the showing is taken back before the window manager reads it.
     const Qt::WindowStates away = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
     const bool was_minimised = windowState() & Qt::WindowMinimized;
+    taking_in_ = WindowManagerRuns();
     show();
     if (was_minimised) DropHiddenState(internalWinId());
     if (windowState() & away) setWindowState(windowState() & ~away);
@@ -251,6 +252,7 @@ void WindowView::Apply() {
   } else if (!w.Visible() && isVisible()) {
     hide();
     withdrawing_ = managed_;
+    taking_in_ = false;
     withdraw_bound_armed_ = false;
     turning_back_ = false;  // shown again where the model has it
   } else if (shown_again) {
@@ -563,6 +565,7 @@ void WindowView::WindowManagerChanged(WindowManagerChange change) {
       break;
     case WindowManagerChange::Managed:
       managed_ = true;
+      if (std::exchange(taking_in_, false)) CheckPlace();
       break;
     case WindowManagerChange::Withdrawn:
       managed_ = false;
@@ -696,15 +699,24 @@ void WindowView::moveEvent(QMoveEvent* e) {
 
 // Moves the model did not ask for are the user's (or the window system's placing it).
 void WindowView::CheckPlace() {
-  if (!model_ || !isVisible()) return;
-  QPoint now = geometry().topLeft();
+  // While the window manager takes the window in, the toolkit tells of places it passes through
+  // (inside a frame not yet where it goes): judged once it is in.
+  if (!model_ || !isVisible() || taking_in_) return;
+  const QPoint now = geometry().topLeft();
   if (TurningBack()) return;
-  if (now == QPoint(model_->Left(), model_->Top())) {
+  const QPoint programs(model_->Left(), model_->Top());
+  if (now == programs) {
     if (!asked_places_.empty()) KeysWhereAsked();
     asked_places_.clear();
     return;
   }
   if (Consume(asked_places_, now)) return;
+  // Such a place can also come late, after the window is in, while the window is where the program
+  // has it. (Only to tell that: the server's place and the toolkit's differ by the frame's border
+  // where the window manager draws none, maximised.)
+  if (const auto server = PlaceOnServer(internalWinId());
+      server && QPoint(server->first, server->second) == programs)
+    return;
   model_->UserMove(now.x(), now.y());
   if (model_) desktop_.UserPlaced(*this);
 }

@@ -176,6 +176,7 @@ class WindowView : public QWidget {
   int shows_applied_ = 0;  // the model's shows that Apply() has brought to the screen
   bool managed_ = false;      // the window manager has it (WM_STATE)
   bool withdrawing_ = false;  // hidden, and the window manager not yet done with it
+  bool taking_in_ = false;    // shown, and the window manager not yet done taking it in
   bool withdraw_bound_armed_ = false;  // the bound on this hide's withdrawal wait is set
   int withdraw_waits_ = 0;  // bounds each wait for a withdrawal the window manager never tells
 };

@@ -61,19 +61,22 @@ struct StateAtoms : QObject {
   xcb_atom_t horz = XCB_ATOM_NONE;
   xcb_atom_t full = XCB_ATOM_NONE;
   xcb_atom_t above = XCB_ATOM_NONE;
+  xcb_atom_t wm_check = XCB_ATOM_NONE;
+  bool wm_seen = false;  // a window manager once found running (it is not looked for again)
 };
 
-const StateAtoms& AtomsOf(xcb_connection_t* c) {
+StateAtoms& AtomsOf(xcb_connection_t* c) {
   static QPointer<StateAtoms> atoms;
   if (atoms) return *atoms;
-  constexpr std::array<const char*, 7> names = {
+  constexpr std::array<const char*, 8> names = {
       "_NET_WM_STATE",     "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-      "_NET_WM_STATE_FULLSCREEN", "WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE"};
-  std::array<xcb_intern_atom_cookie_t, 7> asked;
+      "_NET_WM_STATE_FULLSCREEN", "WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_ABOVE",
+      "_NET_SUPPORTING_WM_CHECK"};
+  std::array<xcb_intern_atom_cookie_t, names.size()> asked;
   for (size_t i = 0; i < names.size(); ++i)
     asked[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(names[i])), names[i]);
   ++round_trips;
-  std::array<xcb_atom_t, 7> got{};
+  std::array<xcb_atom_t, names.size()> got{};
   for (size_t i = 0; i < names.size(); ++i) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, asked[i], nullptr);
     got[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -85,6 +88,7 @@ const StateAtoms& AtomsOf(xcb_connection_t* c) {
   atoms->wm_state = got[4];
   atoms->hidden = got[5];
   atoms->above = got[6];
+  atoms->wm_check = got[7];
   return *atoms;
 }
 
@@ -232,6 +236,39 @@ void DropHiddenState(uint64_t window) {
   xcb_flush(c);
 #else
   (void)window;
+#endif
+}
+
+bool WindowManagerRuns() {
+#if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
+  xcb_connection_t* c = QtConnection();
+  if (!c) return false;
+  StateAtoms& atoms = AtomsOf(c);
+  if (atoms.wm_seen) return true;
+  ++round_trips;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, Root(c), atoms.wm_check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  atoms.wm_seen = reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4;
+  free(reply);
+  return atoms.wm_seen;
+#else
+  return false;
+#endif
+}
+
+std::optional<std::pair<int, int>> PlaceOnServer(uint64_t window) {
+#if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
+  xcb_connection_t* c = QtConnection();
+  if (!c || !window) return std::nullopt;
+  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+      c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(window), Root(c), 0, 0), nullptr);
+  std::optional<std::pair<int, int>> at;
+  if (reply) at = std::pair<int, int>(reply->dst_x, reply->dst_y);
+  free(reply);
+  return at;
+#else
+  (void)window;
+  return std::nullopt;
 #endif
 }
 

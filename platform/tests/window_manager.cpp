@@ -260,6 +260,43 @@ void WmClient::Move(uint32_t window, int x, int y) {
   XSync(D(display_), False);
 }
 
+void WmClient::TellPlace(uint32_t window, int x, int y) {
+  Display* d = D(display_);
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(d, window, &a)) return;
+  XEvent e{};
+  e.xconfigure.type = ConfigureNotify;
+  e.xconfigure.event = window;
+  e.xconfigure.window = window;
+  e.xconfigure.x = x;
+  e.xconfigure.y = y;
+  e.xconfigure.width = a.width;
+  e.xconfigure.height = a.height;
+  XSendEvent(d, window, False, StructureNotifyMask, &e);
+  XSync(d, False);
+}
+
+uint32_t WmClient::PutInFrame(uint32_t window, int x, int y) {
+  Display* d = D(display_);
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(d, window, &a)) return 0;
+  XSetWindowAttributes override{};
+  override.override_redirect = True;
+  const Window frame = XCreateWindow(d, DefaultRootWindow(d), x, y, a.width, a.height, 0,
+                                     CopyFromParent, InputOutput, CopyFromParent,
+                                     CWOverrideRedirect, &override);
+  XReparentWindow(d, window, frame, 0, 0);
+  XSync(d, False);
+  return static_cast<uint32_t>(frame);
+}
+
+void WmClient::GiveBackFromFrame(uint32_t window, uint32_t frame, int x, int y) {
+  Display* d = D(display_);
+  XReparentWindow(d, window, DefaultRootWindow(d), x, y);
+  XDestroyWindow(d, frame);
+  XSync(d, False);
+}
+
 void WmClient::SendToWindowManager(uint32_t window, const char* type,
                                    const std::vector<long>& data) {
   Display* d = D(display_);

@@ -84,6 +84,16 @@ class WmClient {
   // A configure request for the client's place (its frame's top left, as its gravity has it),
   // which the window manager carries out.
   void Move(uint32_t window, int x, int y);
+  // A synthetic ConfigureNotify telling the client its window is at x, y (on the screen), as a
+  // window manager tells a client it moved without resizing; the window does not move. What the
+  // toolkit reports while the window manager takes a window in, from places it passes through.
+  void TellPlace(uint32_t window, int x, int y);
+  // What a window manager does first when it takes a window in, while it is held (Openbox::Hold):
+  // puts the client window into a frame of its own at x, y, with the client at its top left. Undone
+  // by GiveBackFromFrame, which puts it back on the root window at x, y before the window manager
+  // goes on.
+  uint32_t PutInFrame(uint32_t window, int x, int y);
+  void GiveBackFromFrame(uint32_t window, uint32_t frame, int x, int y);
   // _NET_WM_STATE: the title bar's maximise button adds both maximised states, and toggles them
   // once the window is maximised; openbox's middle click on it maximises vertically only.
   enum class Directions { Both, Vertically };

@@ -84,6 +84,42 @@ TEST_F(WindowStates, KeysShownAgainBeforeTheWindowManagerHasWithdrawnThemStayAbo
       << "the keys are " << Describe(Server(k));
 }
 
+// The toolkit tells of places a window passes through while the window manager takes it in (a
+// loaded machine: inside a frame not yet where it goes), and may tell them late, once it is in.
+// Neither is the user's move: the keys stay where the program has them (taken as moved, they went
+// to the corner and back, and the windows over that corner lost their place in front of them).
+TEST_F(WindowStates, PlacesToldWhileTheWindowManagerTakesAWindowInAreNotTheUsersMoves) {
+  auto& k = Finestra1();
+  auto& mini = keyboard::Finestra2();
+  ASSERT_TRUE(Settles(k));
+  const QPoint at(k.Left(), k.Top());
+  k.Hide();  // what the mini key does
+  mini.Show();
+  ASSERT_TRUE(Settles(mini));
+  wm->Hold();
+  mini.Hide();  // what a click on the mini window does
+  k.Show();
+  for (int i = 0; i < 5; ++i) Turn();
+  const uint32_t held = hand->PutInFrame(Xid(k), 0, 0);
+  hand->TellPlace(Xid(k), 0, 0);
+  for (int i = 0; i < 5; ++i) Turn();
+  EXPECT_EQ(QPoint(k.Left(), k.Top()), at) << "a place told while being taken in";
+  hand->GiveBackFromFrame(Xid(k), held, at.x(), at.y());
+  wm->Release();
+  ASSERT_TRUE(WaitFor([&] { return Normal(k) && Agrees(k); })) << Describe(Server(k));
+  EXPECT_EQ(QPoint(k.Left(), k.Top()), at);
+  hand->TellPlace(Xid(k), 0, 0);
+  hand->RoundTrip();
+  for (int i = 0; i < 10; ++i) Turn();
+  EXPECT_EQ(QPoint(k.Left(), k.Top()), at) << "a place told late";
+  // The user's own move is still taken.
+  const WmClient::Rect frame = hand->Frame(Xid(k));
+  hand->Move(Xid(k), frame.x + 40, frame.y + 30);
+  EXPECT_TRUE(WaitFor([&] { return QPoint(k.Left(), k.Top()) != at && Agrees(k); }))
+      << "the keys are at " << k.Left() << "," << k.Top() << ", were at " << at.x() << "," << at.y()
+      << "; " << Describe(Server(k));
+}
+
 // A command (or key) that shows a window brings it back where the user minimised it: Other size,
 // the label manager, About and Preferences opened from the Pref key.
 TEST_F(WindowStates, ACommandThatShowsAWindowBringsItBackFromMinimised) {
