@@ -565,7 +565,7 @@ void WindowView::WindowManagerChanged(WindowManagerChange change) {
       break;
     case WindowManagerChange::Managed:
       managed_ = true;
-      if (std::exchange(taking_in_, false)) CheckPlace();
+      if (std::exchange(taking_in_, false)) CheckPlace();  // placed by it now
       break;
     case WindowManagerChange::Withdrawn:
       managed_ = false;
@@ -704,19 +704,12 @@ void WindowView::CheckPlace() {
   if (!model_ || !isVisible() || taking_in_) return;
   const QPoint now = geometry().topLeft();
   if (TurningBack()) return;
-  const QPoint programs(model_->Left(), model_->Top());
-  if (now == programs) {
+  if (now == QPoint(model_->Left(), model_->Top())) {
     if (!asked_places_.empty()) KeysWhereAsked();
     asked_places_.clear();
     return;
   }
   if (Consume(asked_places_, now)) return;
-  // Such a place can also come late, after the window is in, while the window is where the program
-  // has it. (Only to tell that: the server's place and the toolkit's differ by the frame's border
-  // where the window manager draws none, maximised.)
-  if (const auto server = PlaceOnServer(internalWinId());
-      server && QPoint(server->first, server->second) == programs)
-    return;
   model_->UserMove(now.x(), now.y());
   if (model_) desktop_.UserPlaced(*this);
 }

@@ -256,22 +256,6 @@ bool WindowManagerRuns() {
 #endif
 }
 
-std::optional<std::pair<int, int>> PlaceOnServer(uint64_t window) {
-#if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
-  xcb_connection_t* c = QtConnection();
-  if (!c || !window) return std::nullopt;
-  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-      c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(window), Root(c), 0, 0), nullptr);
-  std::optional<std::pair<int, int>> at;
-  if (reply) at = std::pair<int, int>(reply->dst_x, reply->dst_y);
-  free(reply);
-  return at;
-#else
-  (void)window;
-  return std::nullopt;
-#endif
-}
-
 void AskKeepAbove(uint64_t window) {
 #if defined(QB_HAVE_XCB) && QT_CONFIG(xcb)
   xcb_connection_t* c = QtConnection();

@@ -1,8 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <utility>
 
 namespace gui::qt {
 
@@ -38,10 +36,6 @@ void DropHiddenState(uint64_t window);
 // Whether a window manager runs on the program's screen (_NET_SUPPORTING_WM_CHECK on the root
 // window); once one is found it is taken to stay. False off X11.
 bool WindowManagerRuns();
-// Where the window's client area is on the screen now, as the server has it (one round trip): the
-// toolkit's last told place can be one the window passed through while the window manager took it
-// in. None off X11.
-std::optional<std::pair<int, int>> PlaceOnServer(uint64_t window);
 // Asks the window manager to keep a mapped window above others (_NET_WM_STATE_ABOVE), as a client
 // message: it reads the state the toolkit writes only when it takes the window in, which may be
 // before the state of a window shown again from minimised is set right.

@@ -85,8 +85,7 @@ TEST_F(WindowStates, KeysShownAgainBeforeTheWindowManagerHasWithdrawnThemStayAbo
 }
 
 // The toolkit tells of places a window passes through while the window manager takes it in (a
-// loaded machine: inside a frame not yet where it goes), and may tell them late, once it is in.
-// Neither is the user's move: the keys stay where the program has them (taken as moved, they went
+// loaded machine: inside a frame not yet where it goes). They are not the user's move: the keys stay where the program has them (taken as moved, they went
 // to the corner and back, and the windows over that corner lost their place in front of them).
 TEST_F(WindowStates, PlacesToldWhileTheWindowManagerTakesAWindowInAreNotTheUsersMoves) {
   auto& k = Finestra1();
@@ -108,10 +107,6 @@ TEST_F(WindowStates, PlacesToldWhileTheWindowManagerTakesAWindowInAreNotTheUsers
   wm->Release();
   ASSERT_TRUE(WaitFor([&] { return Normal(k) && Agrees(k); })) << Describe(Server(k));
   EXPECT_EQ(QPoint(k.Left(), k.Top()), at);
-  hand->TellPlace(Xid(k), 0, 0);
-  hand->RoundTrip();
-  for (int i = 0; i < 10; ++i) Turn();
-  EXPECT_EQ(QPoint(k.Left(), k.Top()), at) << "a place told late";
   // The user's own move is still taken.
   const WmClient::Rect frame = hand->Frame(Xid(k));
   hand->Move(Xid(k), frame.x + 40, frame.y + 30);
