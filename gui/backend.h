@@ -25,8 +25,10 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // The application object was created on this backend.
+  // The application object was created on this backend; Detach: it is going (its windows gone),
+  // and nothing of it may be used after.
   virtual void Attach(Application&) {}
+  virtual void Detach(Application&) {}
 
   // Drawing. WindowOpened: the window object exists (its design values and controls follow, each
   // control reporting ControlChanged as it is added). WindowChanged: any property, shown, hidden.

@@ -182,6 +182,16 @@ void Desktop::Attach(Application& app) {
   tray_wanted_ = true;  // once a window is on the screen: finding the tray takes a while
 }
 
+// A timer due or an input event after the application went (a test starts another on this
+// desktop) finds none.
+void Desktop::Detach(Application& app) {
+  if (app_ != &app) return;
+  app_ = nullptr;
+  if (deadline_) deadline_->stop();
+  if (input_filter_) qApp->removeEventFilter(input_filter_.get());
+  input_filter_.reset();
+}
+
 void Desktop::ShowTray() {
   if (!tray_wanted_ || tray_) return;
   tray_wanted_ = false;

@@ -7,7 +7,10 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QMouseEvent>
+#include <QWidget>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 #include "gui/qt/tests/tiny_window.h"
@@ -103,6 +106,28 @@ TEST_F(Loop, TheDeadlineTimerStandsAtTheNextDueCallAndRunsIt) {
   desktop.WakeAtDeadline();
   EXPECT_EQ(fired, (std::vector<int>{250, 400}));
   EXPECT_EQ(desktop.DeadlineIn(), std::nullopt);
+}
+
+// A test (or a restart) makes another application on the same desktop: the deadline and the input
+// watch of the one gone go with it, and nothing of it runs after.
+TEST(LoopOfAnApplicationGone, NeitherItsDeadlineNorItsInputWatchOutliveIt) {
+  gui::qt::Desktop desktop;
+  gui::ManualClock clock;
+  auto first = std::make_unique<qttest::TinyApp>(desktop, clock);
+  bool ran = false;
+  clock.call_after(50, [&] { ran = true; });
+  first->Loop().turn(0);
+  ASSERT_EQ(desktop.DeadlineIn(), 50);
+  first.reset();
+  EXPECT_EQ(desktop.DeadlineIn(), std::nullopt);
+  clock.sleep(50);
+  desktop.WakeAtDeadline();  // what the timer, had it stayed, would have done
+  EXPECT_FALSE(ran);
+  qttest::TinyApp second(desktop, clock);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QWidget somewhere;
+  QCoreApplication::sendEvent(&somewhere, &press);  // the first's input watch would see it
 }
 
 TEST_F(Loop, ATimerStartedInsideALoopOfQtsOwnRunsWhileThatLoopLasts) {
