@@ -145,7 +145,11 @@ void KeyboardWalk::Fail(const std::string& why) {
   if (failed_) return;
   failed_ = true;
   steps_left_ = 0;
-  ADD_FAILURE() << why << "\n" << Report();
+  std::string shown;
+  for (const Shown& s : ShownWindows())
+    shown += "\n  " + s.name + ": " + Where(*s.window) +
+             (MinimisedByUser(*s.window) ? ", minimised by the user" : "");
+  ADD_FAILURE() << why << "\nthe windows the program shows:" << shown << "\n" << Report();
 }
 
 std::string KeyboardWalk::Report() const {
@@ -239,19 +243,23 @@ bool KeyboardWalk::Normal(gui::Window& w) {
   return Agrees(w) && !s.Has("_NET_WM_STATE_HIDDEN");
 }
 
+// Where the server, the program and the toolkit have a window.
+std::string KeyboardWalk::Where(gui::Window& w) {
+  const QWindow* handle = View(w).windowHandle();
+  return Describe(Server(w)) + ", the program has it " + std::to_string(w.Width()) + "x" +
+         std::to_string(w.Height()) + " at " + std::to_string(w.Left()) + "," +
+         std::to_string(w.Top()) + ", the toolkit at " + std::to_string(View(w).geometry().x()) +
+         "," + std::to_string(View(w).geometry().y()) +
+         (handle && handle->isExposed() ? "" : ", not exposed");
+}
+
 // The desktop has settled: the window manager has done all that was asked of it, and every window
 // the program shows is where the program has it (or minimised by the user).
 std::string KeyboardWalk::Unsettled() {
   std::string out;
   for (const Shown& s : ShownWindows()) {
     if (MinimisedByUser(*s.window) || Agrees(*s.window)) continue;
-    gui::Window& w = *s.window;
-    const QWindow* handle = View(w).windowHandle();
-    out += "; " + s.name + " is " + Describe(Server(w)) + ", the program has it " +
-           std::to_string(w.Width()) + "x" + std::to_string(w.Height()) + " at " +
-           std::to_string(w.Left()) + "," + std::to_string(w.Top()) + ", the toolkit at " +
-           std::to_string(View(w).geometry().x()) + "," + std::to_string(View(w).geometry().y()) +
-           (handle && handle->isExposed() ? "" : ", not exposed");
+    out += "; " + s.name + " is " + Where(*s.window);
   }
   for (gui::Window* w : gui::Application::Current()->Windows()) {
     if (!w->Visible() && desktop->ViewOf(*w) && Server(*w).viewable)
@@ -347,11 +355,8 @@ void KeyboardWalk::Check() {
       continue;
     }
     if (!Normal(*s.window))
-      return Fail("after \"" + last_step_ + "\": " + s.name + " is not on the screen as shown: " +
-                  Describe(Server(*s.window)) + ", the program has it " +
-                  std::to_string(s.window->Width()) + "x" + std::to_string(s.window->Height()) +
-                  " at " + std::to_string(s.window->Left()) + "," +
-                  std::to_string(s.window->Top()));
+      return Fail("after \"" + last_step_ + "\": " + s.name +
+                  " is not on the screen as shown: " + Where(*s.window));
   }
   if (QWidget* dialog = ToolkitDialog()) {
     const WindowState s = hand->State(static_cast<uint32_t>(dialog->winId()));

@@ -69,6 +69,7 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   static std::string NameOf(gui::Window& w);
   QWidget* ToolkitDialog();
   bool Settle();
+  std::string Where(gui::Window& w);
   std::string Unsettled();
   void Check();
   bool MinimisedByUser(gui::Window& w);
