@@ -281,7 +281,13 @@ bool KeyboardWalk::Settle() {
     QWidget* dialog = ToolkitDialog();
     return !dialog || UpForBoth(*dialog);
   };
-  return WaitFor(settled) && hand->RoundTrip() && (Step(), WaitFor(settled));
+  // What the program asks last (a size for its minimised keys, say) reaches the window manager
+  // before the round trip that waits for it to be handled.
+  if (!WaitFor(settled) || (Step(), !hand->RoundTrip()) || (Step(), !WaitFor(settled)))
+    return false;
+  // What came back with a window the user or the program brought back is on the screen again as
+  // the program has it, not the user's minimised window any more: waited for too.
+  return !NoteWhatCameBack() || WaitFor(settled);
 }
 
 // What covers the keys a name or a number needs (the whole of the mini window): a window of the
@@ -326,22 +332,27 @@ std::string KeyboardWalk::Covering(gui::Window& keys_or_mini) {
   return {};
 }
 
-void KeyboardWalk::Check() {
-  auto& k = Finestra1();
-  gui::Window* mini = gui::Existing<keyboard::MiniWindow>();
-  // A window back from minimised (the user's doing or the program's) brings its group's with it.
+// A window back from minimised (the user's doing or the program's) brings its group's with it.
+bool KeyboardWalk::NoteWhatCameBack() {
+  const size_t marked = minimised_by_user_.size();
   std::map<gui::Window*, bool> minimised_now;
   for (const Shown& s : ShownWindows()) {
     if (Server(*s.window).Has("_NET_WM_STATE_HIDDEN")) {
       minimised_now[s.window] = BringsGroupBack(*s.window);
     } else if (auto it = minimised_.find(s.window); it != minimised_.end()) {
       for (gui::Window* w : MinimisedTogether(*s.window)) {
-        if (w != s.window) minimised_by_user_.erase(w);  // its own mark is judged below
+        if (w != s.window) minimised_by_user_.erase(w);  // its own mark is judged by Check
       }
       if (it->second) GroupBack();
     }
   }
   minimised_ = std::move(minimised_now);
+  return minimised_by_user_.size() != marked;
+}
+
+void KeyboardWalk::Check() {
+  auto& k = Finestra1();
+  gui::Window* mini = gui::Existing<keyboard::MiniWindow>();
   // Every window the program shows is on the screen where the program has it, unless the user
   // minimised it since the program last showed it; a window whose loop holds the program never is.
   for (const Shown& s : ShownWindows()) {
