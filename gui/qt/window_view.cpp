@@ -506,6 +506,7 @@ void WindowView::TakeSize(QSize now) {
   if (now == QSize(model_->Width(), model_->Height())) {
     if (!asked_sizes_.empty()) KeysWhereAsked();
     asked_sizes_.clear();
+    if (held_maximised_) CheckPlace();  // the maximised place waited for its size
     return;
   }
   if (Consume(asked_sizes_, now)) {
@@ -515,10 +516,24 @@ void WindowView::TakeSize(QSize now) {
     return;
   }
   before_user_resize_ = QSize(model_->Width(), model_->Height());
+  const QPoint before_place(model_->Left(), model_->Top());
   model_->UserResize(now.width(), now.height());
   if (!model_) return;
-  if (held_maximised_ && QSize(model_->Width(), model_->Height()) != now)
-    LeaveMaximisedFor(before_user_resize_);
+  const QSize kept(model_->Width(), model_->Height());
+  if (held_maximised_ && kept != now) {
+    // The model answers with a size of its own (the keys' height follows their width): the window
+    // leaves the maximise. Where the model followed the maximised size, the maximised place is the
+    // user's too (a resize to the screen's free area); elsewhere the window keeps its place.
+    const bool across = kept.width() != before_user_resize_.width();
+    const bool down = kept.height() != before_user_resize_.height();
+    const QPoint at(across ? geometry().x() : before_place.x(),
+                    down ? geometry().y() : before_place.y());
+    LeaveMaximisedFor(before_user_resize_, before_place);
+    if (at != before_place) model_->UserMove(at.x(), at.y());
+  } else if (held_maximised_ && geometry().topLeft() != before_place) {
+    model_->UserMove(geometry().x(), geometry().y());
+  }
+  if (!model_) return;
   desktop_.UserPlaced(*this);
   desktop_.Schedule(*this);
 }
@@ -629,9 +644,9 @@ void WindowView::SetUserOverKeys(bool over) {
   ApplyLayer();
 }
 
-// The window manager gives a window leaving the state its size from before the maximise: an
-// answer, not the user's resize, after which the model's own size is asked again.
-void WindowView::LeaveMaximisedFor(QSize restored) {
+// The window manager gives a window leaving the state its place and size from before the
+// maximise: answers, not the user's, after which the model's own are asked again.
+void WindowView::LeaveMaximisedFor(QSize restored, QPoint restored_at) {
   held_maximised_ = false;
   leaving_maximised_ = true;  // until the window manager has taken the state away
   {
@@ -639,7 +654,8 @@ void WindowView::LeaveMaximisedFor(QSize restored) {
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
   }
   LeaveMaximised(internalWinId());
-  if (restored.isValid()) asked_sizes_.push_back({restored, Steady::now()});
+  asked_sizes_.push_back({restored, Steady::now()});
+  asked_places_.push_back({restored_at, Steady::now()});
   ApplyLayer();
   desktop_.Schedule(*this);
 }
@@ -699,11 +715,18 @@ void WindowView::CheckPlace() {
   if (!model_ || !isVisible()) return;
   QPoint now = geometry().topLeft();
   if (TurningBack()) return;
+  // Leaving a maximise the model did not take: the places meanwhile are the window manager's (the
+  // maximised one, then the one before it, which the model kept).
+  if (leaving_maximised_) return;
   if (now == QPoint(model_->Left(), model_->Top())) {
     if (!asked_places_.empty()) KeysWhereAsked();
     asked_places_.clear();
     return;
   }
+  // A maximised place comes with a size the model has not judged yet: it is taken with it
+  // (TakeSize), which decides whether the window stays maximised.
+  const QWindow* handle = windowHandle();
+  if (held_maximised_ && handle && handle->geometry().size() != size()) return;
   if (Consume(asked_places_, now)) return;
   model_->UserMove(now.x(), now.y());
   if (model_) desktop_.UserPlaced(*this);

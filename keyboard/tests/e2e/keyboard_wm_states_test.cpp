@@ -229,17 +229,19 @@ TEST_F(WindowStates, AMaximiseTheDesignOffersTogglesBackAndLeavesTheKeysInView) 
 }
 
 // A maximise in one direction (openbox's middle click on the button): undone where the design has
-// no maximise (the mini window), and left by the keys, whose height follows their width.
+// no maximise (the mini window), and left by the keys, whose height follows their width: both
+// stay where they were, in size and place.
 TEST_F(WindowStates, AMaximiseInOneDirectionNeverStaysWhereTheModelKeepsItsOwnSize) {
   auto& k = Finestra1();
   auto& mini = keyboard::Finestra2();
   k.SetLeft(300), k.SetTop(200);
   ASSERT_TRUE(WaitFor([&] { return Normal(k) && Server(k).x == 300; }));
-  const int height = k.Height();
+  const QRect keys(k.Left(), k.Top(), k.Width(), k.Height());
   hand->Maximize(Xid(k), WmClient::Directions::Vertically);
-  EXPECT_TRUE(WaitFor([&] { return Normal(k) && k.Height() == height; }))
-      << "the keys are " << Describe(Server(k)) << (Maximised(Server(k)) ? ", maximised" : "")
-      << ", the model " << k.Width() << "x" << k.Height();
+  EXPECT_TRUE(WaitFor([&] {
+    return Normal(k) && QRect(k.Left(), k.Top(), k.Width(), k.Height()) == keys;
+  })) << "the keys are " << Describe(Server(k)) << (Maximised(Server(k)) ? ", maximised" : "")
+      << ", the model " << k.Width() << "x" << k.Height() << " at " << k.Left() << "," << k.Top();
 
   ClickOn(k.Get<gui::RectControl>("TastoMINI"));
   ASSERT_TRUE(Settles(mini));
