@@ -509,7 +509,9 @@ void WindowView::TakeSize(QSize now) {
     if (held_maximised_) CheckPlace();  // the maximised place waited for its size
     return;
   }
-  if (Consume(asked_sizes_, now)) {
+  // While the window manager holds the window maximised, it drops every ask: what it reports is
+  // the maximise's, not an answer.
+  if (!held_maximised_ && Consume(asked_sizes_, now)) {
     // An earlier ask answered: the model's latest, if it differs, is asked (again) at the next
     // Apply, in case the window manager dropped it (it does while a window is maximised).
     desktop_.Schedule(*this);
@@ -611,8 +613,15 @@ void WindowView::CheckMaximised() {
   if (maximised && !held_maximised_ && !leaving_maximised_) {
     held_maximised_ = true;
     ApplyLayer();
-    // The size may have come before the state.
-    if (size() != QSize(model_->Width(), model_->Height())) TakeSize(size());
+    // Asks not yet answered are dropped by the window manager now; a place or size may have come
+    // before the state. The window's are the model's from here on.
+    asked_sizes_.clear();
+    asked_places_.clear();
+    if (size() != QSize(model_->Width(), model_->Height())) {
+      TakeSize(size());
+    } else {
+      CheckPlace();
+    }
   } else if (!maximised && held_maximised_) {
     held_maximised_ = false;
     ApplyLayer();
@@ -723,11 +732,15 @@ void WindowView::CheckPlace() {
     asked_places_.clear();
     return;
   }
-  // A maximised place comes with a size the model has not judged yet: it is taken with it
-  // (TakeSize), which decides whether the window stays maximised.
-  const QWindow* handle = windowHandle();
-  if (held_maximised_ && handle && handle->geometry().size() != size()) return;
-  if (Consume(asked_places_, now)) return;
+  if (held_maximised_) {
+    // The window manager holds the window maximised and drops every ask: the place is the
+    // maximise's, taken with the size that comes with it (TakeSize), which decides whether the
+    // window stays maximised.
+    const QWindow* handle = windowHandle();
+    if (handle && handle->geometry().size() != size()) return;
+  } else if (Consume(asked_places_, now)) {
+    return;
+  }
   model_->UserMove(now.x(), now.y());
   if (model_) desktop_.UserPlaced(*this);
 }
