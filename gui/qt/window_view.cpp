@@ -508,19 +508,36 @@ void WindowView::TakeSize(QSize now) {
   if (now == QSize(model_->Width(), model_->Height())) {
     if (!asked_sizes_.empty()) KeysWhereAsked();
     asked_sizes_.clear();
+    if (held_maximised_) CheckPlace();  // the maximised place waited for its size
     return;
   }
-  if (Consume(asked_sizes_, now)) {
+  // While the window manager holds the window maximised, it drops every ask: what it reports is
+  // the maximise's, not an answer.
+  if (!held_maximised_ && Consume(asked_sizes_, now)) {
     // An earlier ask answered: the model's latest, if it differs, is asked (again) at the next
     // Apply, in case the window manager dropped it (it does while a window is maximised).
     desktop_.Schedule(*this);
     return;
   }
   before_user_resize_ = QSize(model_->Width(), model_->Height());
+  const QPoint before_place(model_->Left(), model_->Top());
   model_->UserResize(now.width(), now.height());
   if (!model_) return;
-  if (held_maximised_ && QSize(model_->Width(), model_->Height()) != now)
-    LeaveMaximisedFor(before_user_resize_);
+  const QSize kept(model_->Width(), model_->Height());
+  if (held_maximised_ && kept != now) {
+    // The model answers with a size of its own (the keys' height follows their width): the window
+    // leaves the maximise. Where the model followed the maximised size, the maximised place is the
+    // user's too (a resize to the screen's free area); elsewhere the window keeps its place.
+    const bool across = kept.width() != before_user_resize_.width();
+    const bool down = kept.height() != before_user_resize_.height();
+    const QPoint at(across ? geometry().x() : before_place.x(),
+                    down ? geometry().y() : before_place.y());
+    LeaveMaximisedFor(before_user_resize_, before_place);
+    if (at != before_place) model_->UserMove(at.x(), at.y());
+  } else if (held_maximised_ && geometry().topLeft() != before_place) {
+    model_->UserMove(geometry().x(), geometry().y());
+  }
+  if (!model_) return;
   desktop_.UserPlaced(*this);
   desktop_.Schedule(*this);
 }
@@ -599,8 +616,15 @@ void WindowView::CheckMaximised() {
   if (maximised && !held_maximised_ && !leaving_maximised_) {
     held_maximised_ = true;
     ApplyLayer();
-    // The size may have come before the state.
-    if (size() != QSize(model_->Width(), model_->Height())) TakeSize(size());
+    // Asks not yet answered are dropped by the window manager now; a place or size may have come
+    // before the state. The window's are the model's from here on.
+    asked_sizes_.clear();
+    asked_places_.clear();
+    if (size() != QSize(model_->Width(), model_->Height())) {
+      TakeSize(size());
+    } else {
+      CheckPlace();
+    }
   } else if (!maximised && held_maximised_) {
     held_maximised_ = false;
     ApplyLayer();
@@ -632,9 +656,9 @@ void WindowView::SetUserOverKeys(bool over) {
   ApplyLayer();
 }
 
-// The window manager gives a window leaving the state its size from before the maximise: an
-// answer, not the user's resize, after which the model's own size is asked again.
-void WindowView::LeaveMaximisedFor(QSize restored) {
+// The window manager gives a window leaving the state its place and size from before the
+// maximise: answers, not the user's, after which the model's own are asked again.
+void WindowView::LeaveMaximisedFor(QSize restored, QPoint restored_at) {
   held_maximised_ = false;
   leaving_maximised_ = true;  // until the window manager has taken the state away
   {
@@ -642,7 +666,8 @@ void WindowView::LeaveMaximisedFor(QSize restored) {
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
   }
   LeaveMaximised(internalWinId());
-  if (restored.isValid()) asked_sizes_.push_back({restored, Steady::now()});
+  asked_sizes_.push_back({restored, Steady::now()});
+  asked_places_.push_back({restored_at, Steady::now()});
   ApplyLayer();
   desktop_.Schedule(*this);
 }
@@ -704,12 +729,23 @@ void WindowView::CheckPlace() {
   if (!model_ || !isVisible() || taking_in_) return;
   const QPoint now = geometry().topLeft();
   if (TurningBack()) return;
+  // Leaving a maximise the model did not take: the places meanwhile are the window manager's (the
+  // maximised one, then the one before it, which the model kept).
+  if (leaving_maximised_) return;
   if (now == QPoint(model_->Left(), model_->Top())) {
     if (!asked_places_.empty()) KeysWhereAsked();
     asked_places_.clear();
     return;
   }
-  if (Consume(asked_places_, now)) return;
+  if (held_maximised_) {
+    // The window manager holds the window maximised and drops every ask: the place is the
+    // maximise's, taken with the size that comes with it (TakeSize), which decides whether the
+    // window stays maximised.
+    const QWindow* handle = windowHandle();
+    if (handle && handle->geometry().size() != size()) return;
+  } else if (Consume(asked_places_, now)) {
+    return;
+  }
   model_->UserMove(now.x(), now.y());
   if (model_) desktop_.UserPlaced(*this);
 }

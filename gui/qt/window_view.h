@@ -115,7 +115,7 @@ class WindowView : public QWidget {
   void TakeSize(QSize now);
   void CheckMaximised();
   bool ServerMaximised();
-  void LeaveMaximisedFor(QSize restored);
+  void LeaveMaximisedFor(QSize restored, QPoint restored_at);
   void TurnBackMaximise();
   bool TurningBack();
   void BringBack();

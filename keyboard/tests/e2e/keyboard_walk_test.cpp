@@ -65,6 +65,12 @@ TEST_F(KeyboardWalk, TheStepsOfFaultsFoundOnceMeetNoFault) {
        {"the label key > Open Labels Window", "the label manager: Add Group",
         "maximise the label manager vertically", "minimise the label manager",
         "minimise the group sheet", "restore the group sheet from the window list"}},
+      // Preferences, minimised by the user, came back with the keys the window manager brought
+      // back when a command resized them: checked before the toolkit had it on the screen, as the
+      // walk waited for no window it still took for the user's minimised one.
+      {Settings(7700, 0),
+       {"Keyboard > Other...", "the Pref key", "minimise Preferences", "minimise the keys",
+        "Other size: OK"}},
   };
   for (const Row& row : rows) {
     Replay(row.settings, row.steps);

@@ -260,17 +260,19 @@ TEST_F(WindowStates, AMaximiseTheDesignOffersTogglesBackAndLeavesTheKeysInView) 
 }
 
 // A maximise in one direction (openbox's middle click on the button): undone where the design has
-// no maximise (the mini window), and left by the keys, whose height follows their width.
+// no maximise (the mini window), and left by the keys, whose height follows their width: both
+// stay where they were, in size and place.
 TEST_F(WindowStates, AMaximiseInOneDirectionNeverStaysWhereTheModelKeepsItsOwnSize) {
   auto& k = Finestra1();
   auto& mini = keyboard::Finestra2();
   k.SetLeft(300), k.SetTop(200);
   ASSERT_TRUE(WaitFor([&] { return Normal(k) && Server(k).x == 300; }));
-  const int height = k.Height();
+  const QRect keys(k.Left(), k.Top(), k.Width(), k.Height());
   hand->Maximize(Xid(k), WmClient::Directions::Vertically);
-  EXPECT_TRUE(WaitFor([&] { return Normal(k) && k.Height() == height; }))
-      << "the keys are " << Describe(Server(k)) << (Maximised(Server(k)) ? ", maximised" : "")
-      << ", the model " << k.Width() << "x" << k.Height();
+  EXPECT_TRUE(WaitFor([&] {
+    return Normal(k) && QRect(k.Left(), k.Top(), k.Width(), k.Height()) == keys;
+  })) << "the keys are " << Describe(Server(k)) << (Maximised(Server(k)) ? ", maximised" : "")
+      << ", the model " << k.Width() << "x" << k.Height() << " at " << k.Left() << "," << k.Top();
 
   ClickOn(k.Get<gui::RectControl>("TastoMINI"));
   ASSERT_TRUE(Settles(mini));
@@ -286,6 +288,42 @@ TEST_F(WindowStates, AMaximiseInOneDirectionNeverStaysWhereTheModelKeepsItsOwnSi
       << mini.Height();
   ClickOn(mini.Get<gui::RectControl>("StaticText1"));
   ASSERT_TRUE(Settles(k));
+}
+
+// A window the program moves just as the user maximises it in one direction (the keys coming
+// over it as openbox's middle click lands): the window manager drops the program's ask and answers
+// an earlier one with the maximised place. The maximise holds, under the keys, and the program has
+// the window where the window manager keeps it.
+TEST_F(WindowStates, AWindowMovedAsTheUserMaximisesItStaysMaximisedWhereTheWindowManagerHasIt) {
+  auto& k = Finestra1();
+  auto& labels = keyboard::FinestraLabel();
+  labels.Show();
+  ASSERT_TRUE(Settles(labels));
+  // Where openbox's vertical maximise puts the window's top.
+  hand->Maximize(Xid(labels), WmClient::Directions::Vertically);
+  ASSERT_TRUE(WaitFor([&] { return Maximised(Server(labels)) && Settles(labels); }));
+  const int top = Server(labels).y;
+  hand->ToggleMaximize(Xid(labels));
+  ASSERT_TRUE(WaitFor([&] { return Normal(labels) && Settles(labels); }));
+
+  auto ask = [&](int y) {
+    labels.SetLeft(1), labels.SetTop(y);
+    EXPECT_TRUE(WaitFor([&] { return View(labels).geometry().topLeft() == QPoint(1, y); }));
+    gui::qt::WindowManagerMaximised(View(labels).internalWinId());  // the ask is on the server
+  };
+  wm->Hold();
+  ask(top);
+  hand->Maximize(Xid(labels), WmClient::Directions::Vertically);
+  hand->State(Xid(labels));  // the maximise is on the server after it
+  ask(top + 100);
+  wm->Release();
+  EXPECT_TRUE(WaitFor([&] {
+    return Server(labels).Has("_NET_WM_STATE_MAXIMIZED_VERT") && Settles(labels);
+  })) << "the label manager is "
+      << Describe(Server(labels)) << ", the model " << labels.Width() << "x" << labels.Height()
+      << " at " << labels.Left() << "," << labels.Top() << ", the toolkit at "
+      << View(labels).geometry().x() << "," << View(labels).geometry().y();
+  EXPECT_TRUE(WaitFor([&] { return Above(Xid(k), Xid(labels)); })) << "the keys are under it";
 }
 
 // A resize or a move costs no wait on the server for the window manager's states: they are read

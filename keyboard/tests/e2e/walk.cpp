@@ -145,7 +145,11 @@ void KeyboardWalk::Fail(const std::string& why) {
   if (failed_) return;
   failed_ = true;
   steps_left_ = 0;
-  ADD_FAILURE() << why << "\n" << Report();
+  std::string shown;
+  for (const Shown& s : ShownWindows())
+    shown += "\n  " + s.name + ": " + Where(*s.window) +
+             (MinimisedByUser(*s.window) ? ", minimised by the user" : "");
+  ADD_FAILURE() << why << "\nthe windows the program shows:" << shown << "\n" << Report();
 }
 
 std::string KeyboardWalk::Report() const {
@@ -239,19 +243,23 @@ bool KeyboardWalk::Normal(gui::Window& w) {
   return Agrees(w) && !s.Has("_NET_WM_STATE_HIDDEN");
 }
 
+// Where the server, the program and the toolkit have a window.
+std::string KeyboardWalk::Where(gui::Window& w) {
+  const QWindow* handle = View(w).windowHandle();
+  return Describe(Server(w)) + ", the program has it " + std::to_string(w.Width()) + "x" +
+         std::to_string(w.Height()) + " at " + std::to_string(w.Left()) + "," +
+         std::to_string(w.Top()) + ", the toolkit at " + std::to_string(View(w).geometry().x()) +
+         "," + std::to_string(View(w).geometry().y()) +
+         (handle && handle->isExposed() ? "" : ", not exposed");
+}
+
 // The desktop has settled: the window manager has done all that was asked of it, and every window
 // the program shows is where the program has it (or minimised by the user).
 std::string KeyboardWalk::Unsettled() {
   std::string out;
   for (const Shown& s : ShownWindows()) {
     if (MinimisedByUser(*s.window) || Agrees(*s.window)) continue;
-    gui::Window& w = *s.window;
-    const QWindow* handle = View(w).windowHandle();
-    out += "; " + s.name + " is " + Describe(Server(w)) + ", the program has it " +
-           std::to_string(w.Width()) + "x" + std::to_string(w.Height()) + " at " +
-           std::to_string(w.Left()) + "," + std::to_string(w.Top()) + ", the toolkit at " +
-           std::to_string(View(w).geometry().x()) + "," + std::to_string(View(w).geometry().y()) +
-           (handle && handle->isExposed() ? "" : ", not exposed");
+    out += "; " + s.name + " is " + Where(*s.window);
   }
   for (gui::Window* w : gui::Application::Current()->Windows()) {
     if (!w->Visible() && desktop->ViewOf(*w) && Server(*w).viewable)
@@ -273,7 +281,13 @@ bool KeyboardWalk::Settle() {
     QWidget* dialog = ToolkitDialog();
     return !dialog || UpForBoth(*dialog);
   };
-  return WaitFor(settled) && hand->RoundTrip() && (Step(), WaitFor(settled));
+  // What the program asks last (a size for its minimised keys, say) reaches the window manager
+  // before the round trip that waits for it to be handled.
+  if (!WaitFor(settled) || (Step(), !hand->RoundTrip()) || (Step(), !WaitFor(settled)))
+    return false;
+  // What came back with a window the user or the program brought back is on the screen again as
+  // the program has it, not the user's minimised window any more: waited for too.
+  return !NoteWhatCameBack() || WaitFor(settled);
 }
 
 // What covers the keys a name or a number needs (the whole of the mini window): a window of the
@@ -318,22 +332,27 @@ std::string KeyboardWalk::Covering(gui::Window& keys_or_mini) {
   return {};
 }
 
-void KeyboardWalk::Check() {
-  auto& k = Finestra1();
-  gui::Window* mini = gui::Existing<keyboard::MiniWindow>();
-  // A window back from minimised (the user's doing or the program's) brings its group's with it.
+// A window back from minimised (the user's doing or the program's) brings its group's with it.
+bool KeyboardWalk::NoteWhatCameBack() {
+  const size_t marked = minimised_by_user_.size();
   std::map<gui::Window*, bool> minimised_now;
   for (const Shown& s : ShownWindows()) {
     if (Server(*s.window).Has("_NET_WM_STATE_HIDDEN")) {
       minimised_now[s.window] = BringsGroupBack(*s.window);
     } else if (auto it = minimised_.find(s.window); it != minimised_.end()) {
       for (gui::Window* w : MinimisedTogether(*s.window)) {
-        if (w != s.window) minimised_by_user_.erase(w);  // its own mark is judged below
+        if (w != s.window) minimised_by_user_.erase(w);  // its own mark is judged by Check
       }
       if (it->second) GroupBack();
     }
   }
   minimised_ = std::move(minimised_now);
+  return minimised_by_user_.size() != marked;
+}
+
+void KeyboardWalk::Check() {
+  auto& k = Finestra1();
+  gui::Window* mini = gui::Existing<keyboard::MiniWindow>();
   // Every window the program shows is on the screen where the program has it, unless the user
   // minimised it since the program last showed it; a window whose loop holds the program never is.
   for (const Shown& s : ShownWindows()) {
@@ -347,11 +366,8 @@ void KeyboardWalk::Check() {
       continue;
     }
     if (!Normal(*s.window))
-      return Fail("after \"" + last_step_ + "\": " + s.name + " is not on the screen as shown: " +
-                  Describe(Server(*s.window)) + ", the program has it " +
-                  std::to_string(s.window->Width()) + "x" + std::to_string(s.window->Height()) +
-                  " at " + std::to_string(s.window->Left()) + "," +
-                  std::to_string(s.window->Top()));
+      return Fail("after \"" + last_step_ + "\": " + s.name +
+                  " is not on the screen as shown: " + Where(*s.window));
   }
   if (QWidget* dialog = ToolkitDialog()) {
     const WindowState s = hand->State(static_cast<uint32_t>(dialog->winId()));

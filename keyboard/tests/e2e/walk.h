@@ -69,7 +69,9 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   static std::string NameOf(gui::Window& w);
   QWidget* ToolkitDialog();
   bool Settle();
+  std::string Where(gui::Window& w);
   std::string Unsettled();
+  bool NoteWhatCameBack();
   void Check();
   bool MinimisedByUser(gui::Window& w);
   gui::Window* TransientParent(gui::Window& w);
@@ -105,8 +107,8 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   std::vector<std::string> taken_;
   std::deque<std::string> script_;  // the steps a replay takes, by name
   std::map<gui::Window*, int> minimised_by_user_;  // the window's shows when the user minimised it
-  // The shown windows minimised at the last check, and whether their coming back brings back
-  // their group's.
+  // The shown windows minimised when the desktop last settled, and whether their coming back brings
+  // back their group's.
   std::map<gui::Window*, bool> minimised_;
   std::string last_step_;
 };
