@@ -354,7 +354,8 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
                      WaitFor([&] { return hidden(top) || hidden(w); });
                      if (!hidden(top)) return;  // a sheet alone
                      for (size_t i = 0; i < together.size(); ++i) {
-                       if (hidden(*together[i])) minimised_by_user_[together[i]] = shows[i];
+                       if (hidden(*together[i]))
+                         minimised_by_user_[together[i]] = {{&View(*together[i])}, shows[i]};
                      }
                    }});
     out.push_back({"maximise " + name, [=] { return mapped(find()); },
