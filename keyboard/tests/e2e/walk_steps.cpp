@@ -458,9 +458,14 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
            auto* p = gui::Existing<keyboard::PreferencesWindow>();
            return p && p->Visible() && p->IsModal();
          };
-         // Not offered while Preferences is up: the menu closes, no loop comes.
-         if (auto* p = gui::Existing<keyboard::PreferencesWindow>(); p && p->Visible())
-           return ChooseFromMenu({"File", "Preferences..."});
+         // Up already (the Pref key shows it with no loop of its own): the command brings it to
+         // the front, once the menu has closed, and no loop comes.
+         if (auto* p = gui::Existing<keyboard::PreferencesWindow>(); p && p->Visible()) {
+           ChooseFromMenu({"File", "Preferences..."});
+           WaitFor([&] { return !desktop->MenuOpen(); });
+           Step();
+           return;
+         }
          IntoLoop(
              "Preferences", prefs_up, false, [this] { ChooseFromMenu({"File", "Preferences..."}); },
              [this] { ClickOn(*gui::Existing<keyboard::PreferencesWindow>()->PushButton2); });
