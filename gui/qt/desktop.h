@@ -110,6 +110,8 @@ class Desktop : public Backend {
   void RaiseKeys();
   // A window back from minimised brings back its sheets, and a sheet its window.
   void BackWithSheets(WindowView& back);
+  // The window's own transient-for changed: its shown sheets are made transient for it again.
+  void SheetsKeptOver(WindowView& window);
   // A window back from minimised over what the keys keep uncovered moves beside them, where the
   // screen has room.
   void BackInFront(WindowView& back);

@@ -204,6 +204,22 @@ void Desktop::BackWithSheets(WindowView& back) {
   }
 }
 
+// The window manager takes a window's sheets from it when that window's own transient-for changes,
+// and leaves them holding what they held of the group's dialogs: standing alone, a sheet would
+// then be minimised without its window and, brought back, bring back dialogs the user minimised.
+// Told again whose sheets they are, it links them afresh (nested sheets too, whose window's link
+// that renews).
+void Desktop::SheetsKeptOver(WindowView& window) {
+  Window* model = window.Model();
+  if (!model) return;
+  for (const auto& [sheet, view] : views_) {
+    if (sheet->Frame() == 8 && sheet->SheetParent() == model && view->isVisible()) {
+      KeepInFront(*view, &window);
+      SheetsKeptOver(*view);
+    }
+  }
+}
+
 void Desktop::RaiseKeys() {
   for (const auto& [window, view] : views_) {
     if (window->OwnWindowsInFront() && window->Visible() && view->isVisible()) view->raise();

@@ -648,6 +648,7 @@ void WindowView::ApplyLayer() {
   } else {
     KeepInFront(*this, SheetParentView());
   }
+  desktop_.SheetsKeptOver(*this);
 }
 
 void WindowView::SetUserOverKeys(bool over) {

@@ -60,17 +60,36 @@ TEST_F(KeyboardWalk, TheStepsOfFaultsFoundOnceMeetNoFault) {
        {"the label key > Open Labels Window", "the label manager: Add Group",
         "minimise the label manager"}},
       // The group sheet brought back from the window list without its label manager, which the
-      // window manager left minimised: the sheet held the manager's input out of sight.
+      // window manager left minimised: the sheet held the manager's input out of sight. (The
+      // manager's maximise had taken the sheet from it for the window manager, which then left
+      // the sheet up when the manager was minimised; now the sheet goes down with it.)
       {Settings(7406, 0),
        {"the label key > Open Labels Window", "the label manager: Add Group",
         "maximise the label manager vertically", "minimise the label manager",
-        "minimise the group sheet", "restore the group sheet from the window list"}},
+        "restore the group sheet from the window list"}},
       // Preferences, minimised by the user, came back with the keys the window manager brought
       // back when a command resized them: checked before the toolkit had it on the screen, as the
       // walk waited for no window it still took for the user's minimised one.
       {Settings(7700, 0),
        {"Keyboard > Other...", "the Pref key", "minimise Preferences", "minimise the keys",
         "Other size: OK"}},
+      // Preferences closed by OK and made again by the Pref key, in the same place in memory, was
+      // taken for the one the user had minimised, and judged before it had come up.
+      {Settings(7604, 0),
+       {"the Pref key", "minimise Preferences", "the Pref key", "Preferences: OK", "the Pref key"}},
+      // Preferences minimised, then File > Preferences...: the walk went on before the command had
+      // brought it back (and the command ran after the program had gone).
+      {Settings(7604, 0),
+       {"the Pref key", "minimise Preferences", "File > Preferences...", "Preferences: Cancel"}},
+      // About, minimised by the user, came back when the warning sheet's minimise was turned back:
+      // the window manager had taken the sheet from the label manager as the manager left its
+      // maximise (its transient-for changed), and the sheet held the group's dialogs as its own.
+      {Settings(7606, 0),
+       {"the label key > Open Labels Window", "drag the keys elsewhere", "the Pref key",
+        "Keyboard > About QB Keyboard", "maximise the label manager vertically", "Preferences: OK",
+        "drag About over the keys", "the label manager: Remove Group, none chosen",
+        "maximise button of the label manager again", "maximise the keys", "minimise About",
+        "minimise the warning sheet"}},
   };
   for (const Row& row : rows) {
     Replay(row.settings, row.steps);

@@ -235,7 +235,7 @@ void KeyboardWalk::GroupBack() {
 
 bool KeyboardWalk::MinimisedByUser(gui::Window& w) {
   auto it = minimised_by_user_.find(&w);
-  return it != minimised_by_user_.end() && it->second == w.Shows();
+  return it != minimised_by_user_.end() && it->second.seen.Is(w) && it->second.shows == w.Shows();
 }
 
 bool KeyboardWalk::Normal(gui::Window& w) {
@@ -335,15 +335,16 @@ std::string KeyboardWalk::Covering(gui::Window& keys_or_mini) {
 // A window back from minimised (the user's doing or the program's) brings its group's with it.
 bool KeyboardWalk::NoteWhatCameBack() {
   const size_t marked = minimised_by_user_.size();
-  std::map<gui::Window*, bool> minimised_now;
+  std::map<gui::Window*, WasMinimised> minimised_now;
   for (const Shown& s : ShownWindows()) {
     if (Server(*s.window).Has("_NET_WM_STATE_HIDDEN")) {
-      minimised_now[s.window] = BringsGroupBack(*s.window);
-    } else if (auto it = minimised_.find(s.window); it != minimised_.end()) {
+      minimised_now[s.window] = {{&View(*s.window)}, BringsGroupBack(*s.window)};
+    } else if (auto it = minimised_.find(s.window);
+               it != minimised_.end() && it->second.seen.Is(*s.window)) {
       for (gui::Window* w : MinimisedTogether(*s.window)) {
         if (w != s.window) minimised_by_user_.erase(w);  // its own mark is judged by Check
       }
-      if (it->second) GroupBack();
+      if (it->second.brings_group_back) GroupBack();
     }
   }
   minimised_ = std::move(minimised_now);

@@ -7,6 +7,7 @@
 // shows on the screen (or minimised by the user, until the program shows it again), no loop holding
 // the program with its window out of reach, and the window manager agreeing with the program on
 // every window's place and size.
+#include <QPointer>
 #include <deque>
 #include <map>
 #include <random>
@@ -106,10 +107,24 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   bool failed_ = false;
   std::vector<std::string> taken_;
   std::deque<std::string> script_;  // the steps a replay takes, by name
-  std::map<gui::Window*, int> minimised_by_user_;  // the window's shows when the user minimised it
-  // The shown windows minimised when the desktop last settled, and whether their coming back brings
-  // back their group's.
-  std::map<gui::Window*, bool> minimised_;
+  // A window as the walk saw it: one closed since is another window, though a later one may take
+  // its place in memory (its view goes with it).
+  struct Seen {
+    QPointer<gui::qt::WindowView> view;
+    bool Is(gui::Window& w) const { return view && view->Model() == &w; }
+  };
+  struct MinimisedMark {
+    Seen seen;
+    int shows;  // the window's shows when the user minimised it
+  };
+  std::map<gui::Window*, MinimisedMark> minimised_by_user_;
+  // The shown windows minimised at the last check, and whether their coming back brings back
+  // their group's.
+  struct WasMinimised {
+    Seen seen;
+    bool brings_group_back;
+  };
+  std::map<gui::Window*, WasMinimised> minimised_;
   std::string last_step_;
 };
 

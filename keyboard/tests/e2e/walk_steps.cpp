@@ -354,7 +354,8 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
                      WaitFor([&] { return hidden(top) || hidden(w); });
                      if (!hidden(top)) return;  // a sheet alone
                      for (size_t i = 0; i < together.size(); ++i) {
-                       if (hidden(*together[i])) minimised_by_user_[together[i]] = shows[i];
+                       if (hidden(*together[i]))
+                         minimised_by_user_[together[i]] = {{&View(*together[i])}, shows[i]};
                      }
                    }});
     out.push_back({"maximise " + name, [=] { return mapped(find()); },
@@ -457,9 +458,14 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
            auto* p = gui::Existing<keyboard::PreferencesWindow>();
            return p && p->Visible() && p->IsModal();
          };
-         // Not offered while Preferences is up: the menu closes, no loop comes.
-         if (auto* p = gui::Existing<keyboard::PreferencesWindow>(); p && p->Visible())
-           return ChooseFromMenu({"File", "Preferences..."});
+         // Up already (the Pref key shows it with no loop of its own): the command brings it to
+         // the front, once the menu has closed, and no loop comes.
+         if (auto* p = gui::Existing<keyboard::PreferencesWindow>(); p && p->Visible()) {
+           ChooseFromMenu({"File", "Preferences..."});
+           WaitFor([&] { return !desktop->MenuOpen(); });
+           Step();
+           return;
+         }
          IntoLoop(
              "Preferences", prefs_up, false, [this] { ChooseFromMenu({"File", "Preferences..."}); },
              [this] { ClickOn(*gui::Existing<keyboard::PreferencesWindow>()->PushButton2); });
