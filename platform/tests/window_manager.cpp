@@ -113,9 +113,18 @@ void Openbox::Release() {
 
 Openbox::~Openbox() {
   if (pid_ > 0) {
+    // Asked to end (and let go first if a test held it); one that does not within a few seconds
+    // (seen stuck at exit on a loaded machine) is killed: a test's end never waits on it for good.
+    kill(pid_, SIGCONT);
     kill(pid_, SIGTERM);
     int status;
-    waitpid(pid_, &status, 0);
+    const bool ended = WmClient::WaitFor(
+        [&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, 5);
+    if (!ended) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+    }
   }
   if (!folder_.empty()) std::filesystem::remove_all(folder_);
 }
