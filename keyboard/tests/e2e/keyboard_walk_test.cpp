@@ -65,6 +65,14 @@ TEST_F(KeyboardWalk, TheStepsOfFaultsFoundOnceMeetNoFault) {
        {"the label key > Open Labels Window", "the label manager: Add Group",
         "maximise the label manager vertically", "minimise the label manager",
         "minimise the group sheet", "restore the group sheet from the window list"}},
+      // Other size given back its place from before its maximise, over which the keys had come
+      // meanwhile, by the maximise button again: it stayed there, in front of them.
+      {Settings(7500, 0),
+       {"Keyboard > About QB Keyboard", "About: Close", "File > Preferences...",
+        "minimise the keys", "Preferences: Cancel", "restore the keys from the window list",
+        "File > Open", "the file dialog: Cancel", "Keyboard > Other...",
+        "maximise Other size vertically", "maximise the keys",
+        "maximise button of Other size again"}},
   };
   for (const Row& row : rows) {
     Replay(row.settings, row.steps);
