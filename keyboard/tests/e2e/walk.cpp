@@ -239,12 +239,18 @@ bool KeyboardWalk::Normal(gui::Window& w) {
   return Agrees(w) && !s.Has("_NET_WM_STATE_HIDDEN");
 }
 
+// On the screen where the toolkit has it, and there where the program has it: a place the program
+// changed waits for the next turn of its loop to be asked of the window manager.
+bool KeyboardWalk::Placed(gui::Window& w) {
+  return Agrees(w) && View(w).geometry().topLeft() == QPoint(w.Left(), w.Top());
+}
+
 // The desktop has settled: the window manager has done all that was asked of it, and every window
 // the program shows is where the program has it (or minimised by the user).
 std::string KeyboardWalk::Unsettled() {
   std::string out;
   for (const Shown& s : ShownWindows()) {
-    if (MinimisedByUser(*s.window) || Agrees(*s.window)) continue;
+    if (MinimisedByUser(*s.window) || Placed(*s.window)) continue;
     gui::Window& w = *s.window;
     const QWindow* handle = View(w).windowHandle();
     out += "; " + s.name + " is " + Describe(Server(w)) + ", the program has it " +
@@ -265,7 +271,7 @@ std::string KeyboardWalk::Unsettled() {
 bool KeyboardWalk::Settle() {
   auto settled = [&] {
     for (const Shown& s : ShownWindows()) {
-      if (!MinimisedByUser(*s.window) && !Agrees(*s.window)) return false;
+      if (!MinimisedByUser(*s.window) && !Placed(*s.window)) return false;
     }
     for (gui::Window* w : gui::Application::Current()->Windows()) {
       if (!w->Visible() && desktop->ViewOf(*w) && Server(*w).viewable) return false;

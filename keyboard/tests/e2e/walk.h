@@ -68,6 +68,7 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   std::vector<Shown> ShownWindows();
   static std::string NameOf(gui::Window& w);
   QWidget* ToolkitDialog();
+  bool Placed(gui::Window& w);
   bool Settle();
   std::string Unsettled();
   void Check();
