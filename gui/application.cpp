@@ -23,6 +23,7 @@ Application::~Application() {
   dispatch_depth_ = 1;
   closed_.clear();
   while (!windows_.empty()) windows_.pop_back();
+  backend_.Detach(*this);
   current = nullptr;
 }
 

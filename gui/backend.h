@@ -27,6 +27,8 @@ class Backend {
 
   // The application object was created on this backend.
   virtual void Attach(Application&) {}
+  // The application object is going (its windows are closed): the backend keeps nothing of it.
+  virtual void Detach(Application&) {}
 
   // Drawing. WindowOpened: the window object exists (its design values and controls follow, each
   // control reporting ControlChanged as it is added). WindowChanged: any property, shown, hidden.

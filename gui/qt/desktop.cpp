@@ -182,6 +182,15 @@ void Desktop::Attach(Application& app) {
   tray_wanted_ = true;  // once a window is on the screen: finding the tray takes a while
 }
 
+// A desktop may outlive its application (a test starts the program again on it): no timer of the
+// application's clock fires, and no input is routed by it, once it is gone.
+void Desktop::Detach(Application& app) {
+  if (app_ != &app) return;
+  app_ = nullptr;
+  input_filter_.reset();
+  if (deadline_) deadline_->stop();
+}
+
 void Desktop::ShowTray() {
   if (!tray_wanted_ || tray_) return;
   tray_wanted_ = false;

@@ -122,6 +122,7 @@ class Desktop : public Backend {
 
   // ---- Backend
   void Attach(Application& app) override;
+  void Detach(Application& app) override;
   void WindowOpened(Window& window) override;
   void WindowChanged(Window& window) override;
   void WindowClosed(Window& window) override;

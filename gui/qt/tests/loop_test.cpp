@@ -105,6 +105,24 @@ TEST_F(Loop, TheDeadlineTimerStandsAtTheNextDueCallAndRunsIt) {
   EXPECT_EQ(desktop.DeadlineIn(), std::nullopt);
 }
 
+TEST(LoopAfterItsApplication, ADesktopThatOutlivesItsApplicationRunsNothingOfItsClock) {
+  // A test starts the program again on the same desktop: the deadline armed for the gone
+  // application's clock stands no more, and a wake reads nothing of it.
+  gui::qt::Desktop desktop;
+  gui::ManualClock clock;
+  bool ran = false;
+  {
+    qttest::TinyApp app{desktop, clock};
+    clock.call_after(10, [&] { ran = true; });
+    app.Loop().turn(0);
+    ASSERT_EQ(desktop.DeadlineIn(), 10);
+  }
+  ASSERT_EQ(desktop.DeadlineIn(), std::nullopt);
+  clock.sleep(10);
+  desktop.WakeAtDeadline();
+  EXPECT_FALSE(ran);
+}
+
 TEST_F(Loop, ATimerStartedInsideALoopOfQtsOwnRunsWhileThatLoopLasts) {
   // Inside a dialog's loop a handler starts a timer (a pointer resting on the mini window does): it
   // must run before the dialog ends, whether the model's wait armed no deadline (nothing was due)
