@@ -100,7 +100,8 @@ class Desktop : public Backend {
   void OwnWindowsInFrontShown(WindowView& shown);
   // The user moved or resized a window: a window of the program that the user's move leaves over
   // what the keys keep uncovered (the keys moved over it, or it over them) lies under the keys, so
-  // they stay in view and in reach, until it no longer covers them.
+  // they stay in view and in reach, until it no longer covers them. One the window manager gives
+  // back the program's place (leaving a maximise) moves beside them instead.
   void UserPlaced(WindowView& placed);
   // Whether a shown window of the program covers what a shown window of OwnWindowsInFront keeps
   // uncovered.

@@ -166,7 +166,14 @@ void Desktop::UserPlaced(WindowView& placed) {
     view.Model()->SetTop(at.y());
   };
   if (!placed.Model()->OwnWindowsInFront()) {
-    clear_of_keys(placed, CoversKeys(placed) && !placed.AtProgramsPlace());
+    if (!placed.AtProgramsPlace()) {
+      clear_of_keys(placed, CoversKeys(placed));
+      return;
+    }
+    // The window manager gave it back the program's place (a maximise turned back), over which the
+    // keys may have come meanwhile: beside them then, as a window back from minimised.
+    placed.SetUserOverKeys(false);
+    BackInFront(placed);
     return;
   }
   for (const auto& [window, view] : views_) {

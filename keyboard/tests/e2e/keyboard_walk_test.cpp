@@ -90,6 +90,25 @@ TEST_F(KeyboardWalk, TheStepsOfFaultsFoundOnceMeetNoFault) {
         "drag About over the keys", "the label manager: Remove Group, none chosen",
         "maximise button of the label manager again", "maximise the keys", "minimise About",
         "minimise the warning sheet"}},
+      // Other size given back its place from before its maximise, over which the keys had come
+      // meanwhile, by the maximise button again: it stayed there, in front of them.
+      {Settings(7500, 0),
+       {"Keyboard > About QB Keyboard", "About: Close", "File > Preferences...",
+        "minimise the keys", "Preferences: Cancel", "restore the keys from the window list",
+        "File > Open", "the file dialog: Cancel", "Keyboard > Other...",
+        "maximise Other size vertically", "maximise the keys",
+        "maximise button of Other size again"}},
+      // The same by the command that shows it again (a maximise in one direction turned back), the
+      // keys dragged over its place meanwhile; the walk checked before the program had asked for
+      // its new place.
+      {Settings(7703, 0),
+       {"Keyboard > Other...", "the label key > Open Labels Window", "minimise the keys",
+        "restore the keys from the window list", "close the label manager from the title bar",
+        "drag the keys elsewhere", "Keyboard > About QB Keyboard", "About: Close",
+        "File > Save as...", "maximise Other size vertically", "the file dialog: Cancel",
+        "File > Preferences...", "Preferences: OK", "Keyboard > Mid Size", "File > Save as...",
+        "the file dialog: Cancel", "File > Save", "a key typed on the keys",
+        "the file dialog: Cancel", "drag the keys elsewhere", "Keyboard > Other..."}},
   };
   for (const Row& row : rows) {
     Replay(row.settings, row.steps);

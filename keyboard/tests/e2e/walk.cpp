@@ -253,12 +253,18 @@ std::string KeyboardWalk::Where(gui::Window& w) {
          (handle && handle->isExposed() ? "" : ", not exposed");
 }
 
+// On the screen where the toolkit has it, and there where the program has it: a place the program
+// changed waits for the next turn of its loop to be asked of the window manager.
+bool KeyboardWalk::Placed(gui::Window& w) {
+  return Agrees(w) && View(w).geometry().topLeft() == QPoint(w.Left(), w.Top());
+}
+
 // The desktop has settled: the window manager has done all that was asked of it, and every window
 // the program shows is where the program has it (or minimised by the user).
 std::string KeyboardWalk::Unsettled() {
   std::string out;
   for (const Shown& s : ShownWindows()) {
-    if (MinimisedByUser(*s.window) || Agrees(*s.window)) continue;
+    if (MinimisedByUser(*s.window) || Placed(*s.window)) continue;
     out += "; " + s.name + " is " + Where(*s.window);
   }
   for (gui::Window* w : gui::Application::Current()->Windows()) {
@@ -273,7 +279,7 @@ std::string KeyboardWalk::Unsettled() {
 bool KeyboardWalk::Settle() {
   auto settled = [&] {
     for (const Shown& s : ShownWindows()) {
-      if (!MinimisedByUser(*s.window) && !Agrees(*s.window)) return false;
+      if (!MinimisedByUser(*s.window) && !Placed(*s.window)) return false;
     }
     for (gui::Window* w : gui::Application::Current()->Windows()) {
       if (!w->Visible() && desktop->ViewOf(*w) && Server(*w).viewable) return false;

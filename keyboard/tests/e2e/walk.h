@@ -69,6 +69,7 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   std::vector<Shown> ShownWindows();
   static std::string NameOf(gui::Window& w);
   QWidget* ToolkitDialog();
+  bool Placed(gui::Window& w);
   bool Settle();
   std::string Where(gui::Window& w);
   std::string Unsettled();
