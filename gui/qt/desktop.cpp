@@ -30,6 +30,7 @@
 #include "gui/qt/menu_view.h"
 #include "gui/qt/toolkit_bus.h"
 #include "gui/qt/window_view.h"
+#include "gui/qt/x11_focus.h"
 #include "gui/qt/x11_stacking.h"
 #include "gui/qt/x11_sync.h"
 #include "gui/window.h"
@@ -141,6 +142,20 @@ Desktop::Desktop(int& argc, char** argv) {
       if (static_cast<uint64_t>(view->internalWinId()) == id) view->WindowManagerChanged(change);
     }
   });
+  auto note_other = [this](uint64_t id) {
+    if (id && !QWidget::find(static_cast<WId>(id))) other_focus_ = id;
+  };
+  note_other(ActiveWindow());
+  WatchActiveWindow([this, note_other](uint64_t id) {
+    note_other(id);
+    // The window manager activated a window of the program's (its title bar clicked, its entry in
+    // a window list chosen), which a dialog may keep from taking input. The toolkit does not
+    // always tell: it holds a window's deactivation back a while, and one activated again
+    // meanwhile never lost its activation for it.
+    if (id && flush_context_ && QWidget::find(static_cast<WId>(id)))
+      QMetaObject::invokeMethod(
+          flush_context_.get(), [this] { FocusWhereInputGoes(); }, Qt::QueuedConnection);
+  });
 }
 
 namespace {
@@ -154,6 +169,7 @@ Desktop::Desktop() : Desktop(default_argc, default_argv) {}
 
 Desktop::~Desktop() {
   WatchWindowManager(nullptr);
+  WatchActiveWindow(nullptr);
   for (auto& [window, view] : views_) delete view;
   for (WindowView* view : dead_) delete view;
   retired_menus_.clear();
@@ -344,6 +360,10 @@ void Desktop::WindowDrawn() {
 void Desktop::Schedule(WindowView& view) {
   if (std::find(scheduled_.begin(), scheduled_.end(), &view) == scheduled_.end())
     scheduled_.push_back(&view);
+  PostFlush();
+}
+
+void Desktop::PostFlush() {
   if (flush_posted_ || !flush_context_) return;
   flush_posted_ = true;
   // Also runs while Qt turns a loop of its own (a message box, a file dialog, a menu).
@@ -358,6 +378,53 @@ void Desktop::Flush() {
     auto views = std::move(scheduled_);
     scheduled_.clear();
     for (WindowView* view : views) view->Apply();
+  }
+  // Once the dialog that came is on the screen.
+  if (std::exchange(input_changed_, false)) FocusWhereInputGoes();
+}
+
+void Desktop::InputChanged() {
+  input_changed_ = true;
+  PostFlush();
+}
+
+QWidget* Desktop::TakesInputFor(WindowView& blocked) const {
+  Window* waits = blocked.Model();
+  if (app_->InModalLoop()) {
+    waits = app_->ModalWindow();
+    if (!waits) return dialogs_.empty() ? nullptr : dialogs_.back();
+  }
+  // Down the sheets waiting over it.
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (Window* w : app_->Windows()) {
+      if (w->SheetParent() == waits && w->Visible()) {
+        waits = w;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  WindowView* view = ViewOf(*waits);
+  return view && view != &blocked && view->isVisible() ? view : nullptr;
+}
+
+void Desktop::FocusWhereInputGoes() {
+  if (!app_) return;
+  const uint64_t focus = InputFocus();
+  WindowView* blocked = nullptr;
+  for (const auto& [window, view] : views_) {
+    if (focus && view->internalWinId() == focus) blocked = view;
+  }
+  if (!blocked || !blocked->Model() || app_->TakesInput(*blocked->Model())) return;
+  QWidget* up = TakesInputFor(*blocked);
+  // A dialog of the toolkit's about to show: it takes the focus as it does.
+  if (!up && app_->InModalLoop() && !app_->ModalWindow()) return;
+  if (up) up->raise();  // in front of the window it keeps waiting, which the user may have raised
+  if (up && !(up->windowFlags() & Qt::WindowDoesNotAcceptFocus)) {
+    up->activateWindow();
+  } else {
+    FocusWindowOfAnother(other_focus_);
   }
 }
 
