@@ -65,6 +65,15 @@ TEST_F(KeyboardWalk, TheStepsOfFaultsFoundOnceMeetNoFault) {
        {"the label key > Open Labels Window", "the label manager: Add Group",
         "maximise the label manager vertically", "minimise the label manager",
         "minimise the group sheet", "restore the group sheet from the window list"}},
+      // The label manager kept the keyboard focus when Preferences' loop began (Preferences takes
+      // none), and took it again from its title bar: what the user typed there was lost.
+      {Settings(4, 0),
+       {"the label key > Open Labels Window", "File > Preferences...",
+        "click the title bar of the label manager"}},
+      // The label manager took the focus from its title bar while its sheet waited.
+      {Settings(4, 0),
+       {"the label key > Open Labels Window", "the label manager: Add Group",
+        "click the title bar of the label manager", "a key typed on the keys"}},
   };
   for (const Row& row : rows) {
     Replay(row.settings, row.steps);
