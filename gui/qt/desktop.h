@@ -159,6 +159,9 @@ class Desktop : public Backend {
                                         const std::string& default_name);
   void Watch(const std::vector<int>& fds);
   void PostFlush();
+  // Follows the window manager's active window: notes the other applications', and hands on one of
+  // the program's that a dialog keeps from taking input.
+  void WatchFocus();
   // The window shown now that takes the input `blocked` is kept from: the innermost modal window
   // or dialog of the toolkit's, or the sheet waiting over it.
   QWidget* TakesInputFor(WindowView& blocked) const;
