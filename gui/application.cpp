@@ -191,11 +191,17 @@ void Application::EnableMenuItemsPass() {
 }
 
 Application::ModalLoop::ModalLoop(Window* window) {
-  if (auto* app = Current()) app->modal_.push_back(window);
+  if (auto* app = Current()) {
+    app->modal_.push_back(window);
+    app->Platform().InputChanged();
+  }
 }
 
 Application::ModalLoop::~ModalLoop() {
-  if (auto* app = Current(); app && !app->modal_.empty()) app->modal_.pop_back();
+  if (auto* app = Current(); app && !app->modal_.empty()) {
+    app->modal_.pop_back();
+    app->Platform().InputChanged();
+  }
 }
 
 bool Application::TakesInput(const Window& window, const RectControl* control) const {
