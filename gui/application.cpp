@@ -191,17 +191,11 @@ void Application::EnableMenuItemsPass() {
 }
 
 Application::ModalLoop::ModalLoop(Window* window) {
-  if (auto* app = Current()) {
-    app->modal_.push_back(window);
-    app->Platform().InputChanged();
-  }
+  if (auto* app = Current()) app->modal_.push_back(window);
 }
 
 Application::ModalLoop::~ModalLoop() {
-  if (auto* app = Current(); app && !app->modal_.empty()) {
-    app->modal_.pop_back();
-    app->Platform().InputChanged();
-  }
+  if (auto* app = Current(); app && !app->modal_.empty()) app->modal_.pop_back();
 }
 
 bool Application::TakesInput(const Window& window, const RectControl* control) const {

@@ -78,9 +78,6 @@ class Application {
     ModalLoop& operator=(const ModalLoop&) = delete;
   };
   bool InModalLoop() const { return !modal_.empty(); }
-  // The window whose modal loop runs innermost; null when none runs or the innermost is a dialog
-  // of the desktop's.
-  Window* ModalWindow() const { return modal_.empty() ? nullptr : modal_.back(); }
   // A modal loop runs or a sheet is shown: some window of the program waits for an answer.
   bool DialogUp() const;
   // A menu of the program's is open (the backend tells): the user is choosing a command.

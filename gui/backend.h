@@ -38,8 +38,6 @@ class Backend {
   virtual void WindowClosed(Window&) {}
   virtual void ControlChanged(Control&) {}
   virtual void MenuChanged(MenuItem&) {}
-  // Which windows take the user's input changed: a modal loop began or ended.
-  virtual void InputChanged() {}
 
   // A bevel button pops up its menu: the chosen row, or -1 when dismissed.
   virtual int PopUp(BevelButton& button) = 0;

@@ -30,7 +30,6 @@
 #include "gui/qt/menu_view.h"
 #include "gui/qt/toolkit_bus.h"
 #include "gui/qt/window_view.h"
-#include "gui/qt/x11_focus.h"
 #include "gui/qt/x11_stacking.h"
 #include "gui/qt/x11_sync.h"
 #include "gui/window.h"
@@ -142,7 +141,6 @@ Desktop::Desktop(int& argc, char** argv) {
       if (static_cast<uint64_t>(view->internalWinId()) == id) view->WindowManagerChanged(change);
     }
   });
-  WatchFocus();
 }
 
 namespace {
@@ -156,7 +154,6 @@ Desktop::Desktop() : Desktop(default_argc, default_argv) {}
 
 Desktop::~Desktop() {
   WatchWindowManager(nullptr);
-  WatchActiveWindow(nullptr);
   for (auto& [window, view] : views_) delete view;
   for (WindowView* view : dead_) delete view;
   retired_menus_.clear();
@@ -357,10 +354,6 @@ void Desktop::WindowDrawn() {
 void Desktop::Schedule(WindowView& view) {
   if (std::find(scheduled_.begin(), scheduled_.end(), &view) == scheduled_.end())
     scheduled_.push_back(&view);
-  PostFlush();
-}
-
-void Desktop::PostFlush() {
   if (flush_posted_ || !flush_context_) return;
   flush_posted_ = true;
   // Also runs while Qt turns a loop of its own (a message box, a file dialog, a menu).
@@ -376,13 +369,6 @@ void Desktop::Flush() {
     scheduled_.clear();
     for (WindowView* view : views) view->Apply();
   }
-  // Once the dialog that came is on the screen.
-  if (std::exchange(input_changed_, false)) FocusWhereInputGoes();
-}
-
-void Desktop::InputChanged() {
-  input_changed_ = true;
-  PostFlush();
 }
 
 std::optional<int> Desktop::DeadlineIn() const {

@@ -118,11 +118,6 @@ class Desktop : public Backend {
   void BackInFront(WindowView& back);
   // A dialog of the toolkit's own opens where PlaceInFront puts it, centred as the toolkit would.
   void OpenInFront(QWidget& dialog);
-  // What the user types goes where it is taken: a window of the program that a dialog keeps from
-  // taking input (the window manager activated it, or it had the focus when the dialog came) gives
-  // the keyboard focus to the dialog, or, where the dialog takes no focus (a floating window), back
-  // to the application that had it last.
-  void FocusWhereInputGoes();
 
   // Opacity for a transparency level: 0 opaque, larger more transparent, never invisible.
   static double OpacityFor(int level);
@@ -135,7 +130,6 @@ class Desktop : public Backend {
   void WindowClosed(Window& window) override;
   void ControlChanged(Control& control) override;
   void MenuChanged(MenuItem&) override {}
-  void InputChanged() override;
   int PopUp(BevelButton& button) override;
   std::optional<std::string> OpenDialog(const std::string& file_type) override;
   std::optional<std::string> SaveDialog(const std::string& file_type,
@@ -162,13 +156,6 @@ class Desktop : public Backend {
   std::optional<std::string> FileDialog(bool save, const std::string& file_type,
                                         const std::string& default_name);
   void Watch(const std::vector<int>& fds);
-  void PostFlush();
-  // Follows the window manager's active window: notes the other applications', and hands on one of
-  // the program's that a dialog keeps from taking input.
-  void WatchFocus();
-  // The window shown now that takes the input `blocked` is kept from: the innermost modal window
-  // or dialog of the toolkit's, or the sheet waiting over it.
-  QWidget* TakesInputFor(WindowView& blocked) const;
   void ServeOutsideWait();
   void EndQtLoopsIfQuitting();
   void Rearm();
@@ -197,9 +184,6 @@ class Desktop : public Backend {
   std::vector<QDialog*> dialogs_;  // the toolkit's dialogs running now
   std::vector<WindowView*> scheduled_;
   bool flush_posted_ = false;
-  bool input_changed_ = false;  // since the last Flush()
-  // The window of another application that last had the focus (the application in front).
-  uint64_t other_focus_ = 0;
   std::function<void()> first_shown_;
   // The font families, once asked for. Listing them reads the whole font configuration, as the
   // first drawing of text does: listed ahead of the first window, even on a thread of their own,

@@ -109,15 +109,6 @@ TEST_F(KeyboardWalk, TheStepsOfFaultsFoundOnceMeetNoFault) {
         "File > Preferences...", "Preferences: OK", "Keyboard > Mid Size", "File > Save as...",
         "the file dialog: Cancel", "File > Save", "a key typed on the keys",
         "the file dialog: Cancel", "drag the keys elsewhere", "Keyboard > Other..."}},
-      // The label manager kept the keyboard focus when Preferences' loop began (Preferences takes
-      // none), and took it again from its title bar: what the user typed there was lost.
-      {Settings(4, 0),
-       {"the label key > Open Labels Window", "File > Preferences...",
-        "click the title bar of the label manager"}},
-      // The label manager took the focus from its title bar while its sheet waited.
-      {Settings(4, 0),
-       {"the label key > Open Labels Window", "the label manager: Add Group",
-        "click the title bar of the label manager", "a key typed on the keys"}},
   };
   for (const Row& row : rows) {
     Replay(row.settings, row.steps);

@@ -273,21 +273,7 @@ std::string KeyboardWalk::Unsettled() {
   }
   if (QWidget* dialog = ToolkitDialog(); dialog && !UpForBoth(*dialog))
     out += "; the toolkit's dialog is not up";
-  if (const std::string blocked = BlockedWithFocus(); !blocked.empty()) out += "; " + blocked;
   return out;
-}
-
-std::string KeyboardWalk::BlockedWithFocus() {
-  auto* app = gui::Application::Current();
-  // The steps run inside the loop of the toolkit's dialog: one closed ends once the step returns.
-  if (app->InModalLoop() && !app->ModalWindow() && !ToolkitDialog()) return {};
-  const uint32_t focus = clicker->Focus();
-  for (const Shown& s : ShownWindows()) {
-    if (Xid(*s.window) == focus && !app->TakesInput(*s.window))
-      return s.name + " has the keyboard focus while it takes no input (" +
-             (app->InModalLoop() ? "a modal loop runs" : "a sheet waits over it") + ")";
-  }
-  return {};
 }
 
 bool KeyboardWalk::Settle() {
@@ -298,8 +284,6 @@ bool KeyboardWalk::Settle() {
     for (gui::Window* w : gui::Application::Current()->Windows()) {
       if (!w->Visible() && desktop->ViewOf(*w) && Server(*w).viewable) return false;
     }
-    // The program hands on a focus the window manager gave a window that takes no input.
-    if (!BlockedWithFocus().empty()) return false;
     QWidget* dialog = ToolkitDialog();
     return !dialog || UpForBoth(*dialog);
   };
@@ -398,10 +382,6 @@ void KeyboardWalk::Check() {
       return Fail("after \"" + last_step_ + "\": the toolkit's dialog waits out of reach: " +
                   Describe(s));
   }
-  // What the user types goes to the window that is up or to the front application: never to a
-  // window of the program that a dialog keeps from taking it.
-  if (const std::string blocked = BlockedWithFocus(); !blocked.empty())
-    return Fail("after \"" + last_step_ + "\": " + blocked + ": what the user types is lost");
   // The keys or the mini window in view and in reach, but where the program hides both (About, the
   // Open and Save as dialogs) or the user minimised the keys.
   const bool keys_up = k.Visible() && !MinimisedByUser(k);

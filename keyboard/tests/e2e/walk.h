@@ -8,10 +8,8 @@
 // the program with its window out of reach, and the window manager agreeing with the program on
 // every window's place and size.
 #include <QPointer>
-#include <chrono>
 #include <deque>
 #include <map>
-#include <optional>
 #include <random>
 #include <sstream>
 
@@ -74,9 +72,6 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   bool Placed(gui::Window& w);
   bool Settle();
   std::string Where(gui::Window& w);
-  // The window of the program that has the keyboard focus while it takes no input, with why
-  // (empty where none has).
-  std::string BlockedWithFocus();
   std::string Unsettled();
   bool NoteWhatCameBack();
   void Check();
@@ -97,10 +92,6 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   // Whether the pen finds the control where its window has it on the screen (no other window over
   // its centre).
   bool InSight(const gui::RectControl& c);
-  // Where the pen finds the title bar of `w` clear of the window manager's icon and buttons (a
-  // click there gives the window the focus and raises it), if it does.
-  std::optional<QPoint> TitleBarInSight(gui::Window& w);
-  void ClickTitleBar(gui::Window& w);
   std::string OursAt(int x, int y);
   void ChooseFromMenu(const std::vector<std::string>& path);
   void ChooseFromPopUp(const std::string& row);
@@ -136,9 +127,6 @@ class KeyboardWalk : public KeyboardUnderWindowManager {
   };
   std::map<gui::Window*, WasMinimised> minimised_;
   std::string last_step_;
-  // The last click on a title bar: a second one soon after on the same window is a double click,
-  // which the window manager takes for a maximise.
-  std::chrono::steady_clock::time_point last_title_click_;
 };
 
 }  // namespace wmtest

@@ -104,34 +104,6 @@ bool KeyboardWalk::InSight(const gui::RectControl& c) {
          hand->TopLevelOf(Xid(w));
 }
 
-std::optional<QPoint> KeyboardWalk::TitleBarInSight(gui::Window& w) {
-  const uint32_t id = Xid(w);
-  const WmClient::Rect frame = hand->Frame(id);
-  const WindowState s = Server(w);
-  // openbox's title bar: its icon at the left, the minimise, maximise and close buttons at the
-  // right, the title between them.
-  const int title_left = frame.x + 28, title_right = frame.x + frame.width - 70;
-  if (s.y - frame.y < 10 || title_right - title_left < 10) return std::nullopt;
-  // A point of it the pen finds (other windows may cover part of it).
-  for (int eighth : {4, 1, 7, 2, 6, 3, 5, 0, 8}) {
-    const QPoint at(title_left + (title_right - title_left) * eighth / 8, (frame.y + s.y) / 2);
-    if (hand->TopLevelAt(at.x(), at.y()) == hand->TopLevelOf(id)) return at;
-  }
-  return std::nullopt;
-}
-
-void KeyboardWalk::ClickTitleBar(gui::Window& w) {
-  const std::optional<QPoint> at = TitleBarInSight(w);
-  if (!at) return Fail("the title bar of " + NameOf(w) + " went out of sight");
-  constexpr auto kDoubleClick = std::chrono::milliseconds(600);
-  const auto since = std::chrono::steady_clock::now() - last_title_click_;
-  if (since < kDoubleClick)
-    Pause(std::chrono::duration<double>(kDoubleClick - since).count());
-  clicker->Click(at->x(), at->y());
-  last_title_click_ = std::chrono::steady_clock::now();
-  hand->RoundTrip();
-}
-
 void KeyboardWalk::ChooseFromMenu(const std::vector<std::string>& path) {
   auto& k = Finestra1();
   gui::Window* w = &k;
@@ -265,14 +237,7 @@ void KeyboardWalk::TypeAKey() {
     }
     if (!PenOn(k)) return;
   }
-  // The keys may change while the pen comes (a window comes over them, the window manager takes
-  // them on again): no letter is clicked then.
-  gui::RectControl* in_reach = letter_in_reach();
-  if (!in_reach) {
-    taken_.back() += " (the keys went first)";
-    return;
-  }
-  gui::RectControl& key = *in_reach;
+  gui::RectControl& key = *letter_in_reach();
   const std::string letter = static_cast<gui::BevelButton&>(key).DisplayCaption();
   const uint32_t focus = clicker->Focus();
   QWidget* field = QApplication::focusWidget();
@@ -333,7 +298,7 @@ void KeyboardWalk::IntoLoop(const std::string& what, const std::function<bool()>
     const bool was_inside = std::exchange(inside_dialog_, inside_dialog_ || toolkit);
     // The step that opened the loop, checked inside it.
     if (!Settle()) {
-      Fail("the desktop did not settle with " + what + " up" + Unsettled());
+      Fail("the desktop did not settle with " + what + " up");
     } else {
       Check();
     }
@@ -393,13 +358,6 @@ std::vector<KeyboardWalk::Action> KeyboardWalk::Actions() {
                          minimised_by_user_[together[i]] = {{&View(*together[i])}, shows[i]};
                      }
                    }});
-    out.push_back({"click the title bar of " + name,
-                   [=, this] {
-                     gui::Window* w = find();
-                     return mapped(w) && !Server(*w).Has("_NET_WM_STATE_HIDDEN") &&
-                            TitleBarInSight(*w).has_value();
-                   },
-                   [=, this] { ClickTitleBar(*find()); }});
     out.push_back({"maximise " + name, [=] { return mapped(find()); },
                    [=, this] {
                      hand->Maximize(Xid(*find()));
