@@ -237,7 +237,14 @@ void KeyboardWalk::TypeAKey() {
     }
     if (!PenOn(k)) return;
   }
-  gui::RectControl& key = *letter_in_reach();
+  // The keys may change while the pen comes (a window comes over them, the window manager takes
+  // them on again): no letter is clicked then.
+  gui::RectControl* in_reach = letter_in_reach();
+  if (!in_reach) {
+    taken_.back() += " (the keys went first)";
+    return;
+  }
+  gui::RectControl& key = *in_reach;
   const std::string letter = static_cast<gui::BevelButton&>(key).DisplayCaption();
   const uint32_t focus = clicker->Focus();
   QWidget* field = QApplication::focusWidget();
